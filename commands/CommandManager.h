@@ -11,6 +11,7 @@
 
 #include "dialogs/CommandIds.h"
 #include "dialogs/CommandRunner.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/gui/WinTypes.h"
 #include "platform/res/Resources.h"
 #include "platform/rtl/Strings.h"
@@ -113,7 +114,7 @@ public:
     // failed), and the text of any reason code ("" past the last).
     AnsiString GetDisabledReasonText() const;
     static const char* DisabledReasonText(Byte reason);
-    static constexpr int DisabledReasonCount = 111;
+    static constexpr int DisabledReasonCount = CommandUnavailableReasonCount;
     static constexpr int DisabledReasonLevels = 11;
     static constexpr Byte csChecked = 0;
     static constexpr Byte csUnchecked = 1;

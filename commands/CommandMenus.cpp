@@ -29,6 +29,7 @@
 #include "foundation/text/CharClasses.h"
 #include "foundation/text/CodePages.h"
 #include "foundation/text/LangManager.h"
+#include "foundation/tables/ResConst.h"
 #include "language/Spellchecker.h"
 #include "platform/gui/DialogFont.h"
 #include "platform/gui/Gdi.h"
@@ -315,7 +316,7 @@ void TCommandManager::UpdateItem(TMenuItem& item, bool mainMenu) {
     switch (id) {
         case 3840:
         case 3860: {
-            AnsiString caption = id == 3840 ? "&Undo" : "&Redo";
+            AnsiString caption = UndoRedoCaptions[id == 3840 ? 0 : 1];
             if (item.Enabled && doc) {
                 const Integer index = id == 3840 ? doc->UndoIndex : doc->UndoIndex + 1;
                 const Byte kind = index >= 0 && index < doc->UndoHistory.Count() ? doc->UndoHistory[index]->Kind : 255;

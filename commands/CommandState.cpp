@@ -26,6 +26,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/FormatUtils.h"
+#include "foundation/tables/ResConst.h"
 #include "language/SpellcheckManager.h"
 #include "language/ThesaurusBinding.h"
 #include "panels/ClipboardManager.h"
@@ -41,120 +42,6 @@
 #include "shell/dispatcher/DocProject.h"
 
 namespace {
-
-constexpr const char* ReasonTexts[TCommandManager::DisabledReasonCount] = {
-    /*   0 */ "there is no active document",
-    /*   1 */ "the active document doesn't require saving",
-    /*   2 */ "none of the open documents require saving",
-    /*   3 */ "the current view mode is not \"Print Layout\"",
-    /*   4 */ "the active document has only one page",
-    /*   5 */ "there is no operation to undo",
-    /*   6 */ "there is no operation to redo",
-    /*   7 */ "nothing is selected in the active document",
-    /*   8 */ "the selected fragment in the active document contains only \"end of row\" characters",
-    /*   9 */ "the clipboard contains no data in any of the supported formats",
-    /*  10 */ "all items of the current selection are visible in the document window",
-    /*  11 */ "the active document contains multiple selection",
-    /*  12 */ "single paragraph selected",
-    /*  13 */ "the selection contains tables",
-    /*  14 */ "the selection contains footnotes/endnotes",
-    /*  15 */ "the selection contains multiple footnotes/endnotes",
-    /*  16 */ "the selection includes the last paragraph mark of a footnote/endnote",
-    /*  17 */ "the selection contains complex bookmarks and fields",
-    /*  18 */ "the selection contains page, column or section breaks",
-    /*  19 */ "the active document is Rizuda Zida",
-    /*  20 */ "the Rizuda Zida is empty or not loaded",
-    /*  21 */ "no font format was previously copied",
-    /*  22 */ "no paragraph format was previously copied",
-    /*  23 */ "the Format Brush mode is on",
-    /*  24 */ "a header/footer is being edited",
-    /*  25 */ "footnotes/endnotes are selected",
-    /*  26 */ "the Print Preview mode is on",
-    /*  27 */ "this window element is disabled under the Full Screen mode",
-    /*  28 */ "the Draft (wrap to window) view is on",
-    /*  29 */ "you do not have at least two open documents",
-    /*  30 */ "the thesaurus tool is available for English text only",
-    /*  31 */ "WordWeb is not installed",
-    /*  32 */ "there are no more locations in the Hyperlink History to go to",
-    /*  33 */ "the active header/footer is the first header/footer in the document",
-    /*  34 */ "multiple hyperlinks selected",
-    /*  35 */ "selected hyperlinks already display their associated URLs in the document",
-    /*  36 */ "multiple notes selected",
-    /*  37 */ "list items of different levels selected",
-    /*  38 */ "current bullet size is too small",
-    /*  39 */ "current number size is too small",
-    /*  40 */ "current bullet size is too big",
-    /*  41 */ "current number size is too big",
-    /*  42 */ "no list items of level 2 or higher selected",
-    /*  43 */ "no list items of level 8 or lower selected",
-    /*  44 */ "the required level of the current style-controlled list is not associated with a paragraph style",
-    /*  45 */ "selected list items don't have a picture bullet",
-    /*  46 */ "current list is style-controlled",
-    /*  47 */ "selected list items are the beginning of the list",
-    /*  48 */ "there is no preceding numbered list to resume",
-    /*  49 */ "the current selection doesn't contain multiple cells",
-    /*  50 */ "selected cells cannot be merged",
-    /*  51 */ "nonadjacent rows selected",
-    /*  52 */ "only one row selected",
-    /*  53 */ "the table contains a single row",
-    /*  54 */ "selected table columns cannot be distributed evenly",
-    /*  55 */ "the table contains vertically merged cells, and the table rows have different number of cells",
-    /*  56 */ "the table contains vertically merged cells, and cell edges are not identical in all rows",
-    /*  57 */ "all the table rows have a single cell",
-    /*  58 */ "the Table of Contents doesn't include automatic page references",
-    /*  59 */ "the document contains no paragraphs associated with the \"Heading 1\" style",
-    /*  60 */ "the document contains no paragraphs associated with the \"Heading 1\" or \"Heading 2\" style",
-    /*  61 */ "the document contains no paragraphs associated with the \"Heading 1\"..\"Heading %d\" style",
-    /*  62 */ "some of the selected headings are of level 1, and can't be promoted even further",
-    /*  63 */ "some of the selected headings are of level %d, and can't be demoted even further",
-    /*  64 */ "there are no bookmarks in the document",
-    /*  65 */ "there is only one section in the document",
-    /*  66 */ "no section selected in the Control Board above",
-    /*  67 */ "the first document section selected in the Control Board above",
-    /*  68 */ "the last document section selected in the Control Board above",
-    /*  69 */ "no paragraphs are formatted with the \"%s\" style, or such paragraphs are part of currently unavailable portions of the document",
-    /*  70 */ "the \"%s\" style is the default style and cannot be deleted",
-    /*  71 */ "no list selected in the Control Board above",
-    /*  72 */ "all the items of the list selected in the Control Board above, are selected in the document",
-    /*  73 */ "the document selection already belongs to the list selected in the Control Board above",
-    /*  74 */ "the Format Palette is empty",
-    /*  75 */ "the default Format Palette is already loaded",
-    /*  76 */ "no clip selected in the Control Board above",
-    /*  77 */ "the active document is newly created, and doesn't have a corresponding file on a disk yet",
-    /*  78 */ "no font or paragraph format was previously copied",
-    /*  79 */ "no misspelt word selected",
-    /*  80 */ "selection contains fragments associated with different languages",
-    /*  81 */ "no footnote selected",
-    /*  82 */ "no endnote selected",
-    /*  83 */ "no note selected",
-    /*  84 */ "there are no document windows to minimize",
-    /*  85 */ "there are no document windows previously minimized by the \"Minimize all\" command",
-    /*  86 */ "no table selected",
-    /*  87 */ "no picture selected",
-    /*  88 */ "selected pictures display in line with text",
-    /*  89 */ "selected pictures contain too few different colors",
-    /*  90 */ "no section break selected",
-    /*  91 */ "no bulleted list selected",
-    /*  92 */ "no automatic list selected",
-    /*  93 */ "no header/footer selected",
-    /*  94 */ "only the table's first row or a contiguous sequence of the table's top rows can be repeated as header rows",
-    /*  95 */ "multiple bookmarks are selected in the Control Board above",
-    /*  96 */ "there are no index entries in the document",
-    /*  97 */ "multiple index entries are selected in the Control Board above",
-    /*  98 */ "no Table of Contents selected",
-    /*  99 */ "no index selected",
-    /* 100 */ "no selection locked",
-    /* 101 */ "no fragment selected in the Control Board above",
-    /* 102 */ "the current selection in the active document is already locked",
-    /* 103 */ "no bookmark selected in the Control Board above",
-    /* 104 */ "the Spotlight mode is off",
-    /* 105 */ "there is no open document associated with this number",
-    /* 106 */ "the Split view is off",
-    /* 107 */ "selection contains collapsed headings",
-    /* 108 */ "it is inapplicable to the selected objects",
-    /* 109 */ "multiple pictures selected",
-    /* 110 */ "selected picture has no wrap points",
-};
 
 // The browse object "page".
 constexpr Byte PageBrowseObject = 4;
@@ -649,7 +536,7 @@ bool TEnabledTest::Window(Integer id) {
 }  // namespace
 
 const char* TCommandManager::DisabledReasonText(Byte reason) {
-    return reason < DisabledReasonCount ? ReasonTexts[reason] : "";
+    return reason < DisabledReasonCount ? CommandUnavailableReasons[reason] : "";
 }
 
 bool TCommandManager::IsEnabled(Integer id) {

@@ -27,6 +27,7 @@
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ToolbarImage.h"
 #include "language/SpellcheckManager.h"
+#include "foundation/tables/CommandPopup.h"
 #include "language/hyphenation/HyphManager.h"
 #include "panels/ClippyBank.h"
 #include "panels/board/BoardShell.h"
@@ -45,6 +46,11 @@ void InstallProgramServices() {
     InstallEntropyPool();
     SetDocShell(std::make_unique<TProgramDocShell>());
     SetCommandRunner([]() -> TCommandRunner& { return GetCommandManager(); });
+    SetCommandPopupUpdate([](TPopupMenu& menu) {
+        TCommandManager& manager = GetCommandManager();
+        manager.BindMenu(menu);
+        manager.UpdateMenu(menu, false);
+    });
     SetHotKeyRunner([]() -> THotKeyRunner& { return GetHotKeyManager(); });
     PrintCommands.ToggleWhiteSpace = [](TDoc& doc) { doc.RunCommand(cmToggleWhiteSpace); };
     PrintCommands.Envelopes = [](TDoc& doc) { doc.RunCommand(cmEnvelopes); };

@@ -6,6 +6,7 @@
 #include "commands/toolbars/ToolbarImages.h"
 #include "document/model/Document.h"
 #include "foundation/controls/ScrollBarEx.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/gui/DialogKeys.h"
 #include "platform/gui/User.h"
 #include "shell/dispatcher/DocDisp.h"
@@ -25,7 +26,7 @@ const std::vector<Integer>& TFloatingToolbar::BrowseObjectCommands() {
 }
 
 TFloatingToolbar::TFloatingToolbar(Byte kind) : kind_(kind), bar_(std::make_unique<TCommandBar>()) {
-    SetCaption("Select object");
+    SetCaption(ObjectSelectionCaption);
     SetHelpTopic(BrowseObjectHelpTopic);
     SetVisible(false);
     bar_->SetParent(this);

@@ -973,7 +973,9 @@ constexpr Integer FirstWrapItem = 15081, LastWrapItem = 15087;
 constexpr Integer WrapHeadingItem = 150204;
 constexpr Integer FirstPositionItem = 15097, LastPositionItem = 15105;
 constexpr Integer FirstCellAlignItem = 16120, LastCellAlignItem = 16128;
-constexpr int MenuPictureSide = 24;
+// The thumbnails' sizes: a wrapping style's, a picture position's.
+constexpr int WrapThumbnailSide = 36;
+constexpr SIZE PositionThumbnailSize{40, 56};
 constexpr COLORREF PictureInk = RGB(64, 96, 192);
 constexpr COLORREF TextInk = RGB(128, 128, 128);
 constexpr COLORREF CheckedFrame = RGB(255, 0, 0);
@@ -984,71 +986,15 @@ void FillBox(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
     FillSolid(dc, RECT{left, top, right, bottom}, color);
 }
 
-// A wrapping style's picture: lines of text and a picture in the middle,
-// the text kept beside, above and below, under or over the picture as the
-// style lays it. Tight and through wrap round a diamond, through into its
-// corners.
-void PaintWrapPicture(HDC dc, const RECT& box, Integer id) {
-    const int w = box.right - box.left, h = box.bottom - box.top;
-    const int line = std::max(1, h / 12);
-    const RECT picture{box.left + w / 3, box.top + h / 3, box.right - w / 3, box.bottom - h / 3};
-    const bool behind = id == 15084, front = id == 15085, inLine = id == 15081, topBottom = id == 15083;
-    const bool diamond = id == 15086 || id == 15087, through = id == 15087;
-    const int cx = (picture.left + picture.right) / 2, cy = (picture.top + picture.bottom) / 2;
-    const int half = (picture.right - picture.left) / 2, halfHeight = std::max(1, (picture.bottom - picture.top) / 2);
-    // The picture's extent across at a row.
-    const auto across = [&](int y, int& left, int& right) {
-        left = picture.left;
-        right = picture.right;
-        if (!diamond) return;
-        const int reach = std::max(1, half * (halfHeight - std::abs(y - cy)) / halfHeight);
-        left = cx - reach;
-        right = cx + reach;
-    };
-    const auto paintPicture = [&] {
-        for (int y = picture.top; y < picture.bottom; ++y) {
-            int left = 0, right = 0;
-            across(y, left, right);
-            FillBox(dc, left, y, right, y + 1, PictureInk);
-        }
-    };
-    if (!front) paintPicture();
-    for (int y = box.top + 3; y + line <= box.bottom - 2; y += 2 * line + 1) {
-        const bool beside = y + line > picture.top && y < picture.bottom;
-        if (!beside || behind || front) {
-            FillBox(dc, box.left + 3, y, box.right - 3, y + line, TextInk);
-        } else if (inLine) {
-            // The picture stands on the last line beside it, as a character.
-            if (y + 2 * line + 1 >= picture.bottom) FillBox(dc, box.left + 3, y, picture.left - 1, y + line, TextInk);
-        } else if (!topBottom) {
-            int left = picture.left, right = picture.right;
-            if (through) {
-                int l1 = 0, r1 = 0, l2 = 0, r2 = 0;
-                across(y, l1, r1);
-                across(y + line - 1, l2, r2);
-                left = std::min(l1, l2);
-                right = std::max(r1, r2);
-            }
-            const int gap = id == 15082 ? 2 : 1;
-            FillBox(dc, box.left + 3, y, left - gap, y + line, TextInk);
-            FillBox(dc, right + gap, y, box.right - 3, y + line, TextInk);
-        }
-    }
-    if (front) paintPicture();
+// The menu's wrapping styles by id (in line, square, top and bottom,
+// behind, in front, tight, through) as the thumbnails number them.
+int WrapThumbnailOf(Integer id) {
+    static const int styles[LastWrapItem - FirstWrapItem + 1] = {0, 1, 4, 5, 6, 2, 3};
+    return styles[id - FirstWrapItem];
 }
 
-// A picture position: a page with the picture at one of its nine places
-// (across first for 15097 on, the columns left, centre, right).
 void PaintPositionPicture(HDC dc, const RECT& box, Integer id) {
-    FillSolid(dc, box, RGB(255, 255, 255));
-    FrameSolid(dc, box, TextInk);
-    const int n = static_cast<int>(id - FirstPositionItem);
-    const int column = n / 3, row = n % 3;
-    const int w = box.right - box.left, h = box.bottom - box.top;
-    const int pw = w / 3, ph = h / 3;
-    const int left = box.left + 2 + column * (w - 4 - pw) / 2, top = box.top + 2 + row * (h - 4 - ph) / 2;
-    for (int y = box.top + 3; y < box.bottom - 3; y += 3) FillBox(dc, box.left + 3, y, box.right - 3, y + 1, TextInk);
-    FillBox(dc, left, top, left + pw, top + ph, PictureInk);
+    DrawPicturePositionThumbnail(dc, box, static_cast<int>(id - FirstPositionItem));
 }
 
 // A cell alignment: a cell with three short lines of text at its top,
@@ -1109,7 +1055,8 @@ AnsiString CaptionWithoutKey(const AnsiString& caption) {
 }
 
 void AttachWrapStyle(TMenuItem& item) {
-    const int side = ScaleToolbarPixels(MenuPictureSide);
+    // The thumbnail in a 1-pixel frame.
+    const int side = ScaleToolbarPixels(WrapThumbnailSide) + 2;
     item.DrawHeight = std::max(side, MenuTextHeight()) + 6;
     item.DrawWidth = MenuTextWidth(CaptionWithoutKey(item.Caption)) + item.DrawHeight + 10 + ScaleToolbarPixels(20);
     item.OnDrawItem = [side](const TMenuItem& sender, HDC dc, const RECT& r, bool hot) {
@@ -1117,9 +1064,9 @@ void AttachWrapStyle(TMenuItem& item) {
         const int top = (r.top + r.bottom - side) / 2;
         const RECT box{r.left + 3, top, r.left + 3 + side, top + side};
         if (sender.Checked) FillSolid(dc, RECT{r.left, top - 3, box.right + 3, top + side + 3}, CheckedFrame);
-        FillSolid(dc, box, RGB(255, 255, 255));
         FrameSolid(dc, box, RGB(192, 192, 192));
-        PaintWrapPicture(dc, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, sender.Tag);
+        DrawWrapStyleThumbnail(dc, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1},
+                               WrapThumbnailOf(sender.Tag));
         HGDIOBJ old = SelectObject(dc, GetDialogFont());
         TCanvas canvas(dc);
         canvas.Brush.Style = BS_NULL;
@@ -1179,7 +1126,7 @@ void AttachPicture(TMenuItem& item, SIZE picture, void (*paint)(HDC, const RECT&
 void AttachMenuItemPainters(TMenuItem& level) {
     bool wrapping = false;
     for (Integer i = 0; i < level.Count(); ++i) wrapping = wrapping || level.Item(i)->Tag == WrapHeadingItem;
-    const int side = ScaleToolbarPixels(MenuPictureSide);
+    const SIZE position{ScaleToolbarPixels(PositionThumbnailSize.cx), ScaleToolbarPixels(PositionThumbnailSize.cy)};
     for (Integer i = 0; i < level.Count(); ++i) {
         TMenuItem& item = *level.Item(i);
         if (IsItemOf(item.Tag, FirstWrapItem, LastWrapItem)) {
@@ -1189,7 +1136,7 @@ void AttachMenuItemPainters(TMenuItem& level) {
         } else if (wrapping && item.IsLine()) {
             AttachEtchedLine(item);
         } else if (IsItemOf(item.Tag, FirstPositionItem, LastPositionItem)) {
-            AttachPicture(item, SIZE{side, side * 4 / 3}, PaintPositionPicture);
+            AttachPicture(item, position, PaintPositionPicture);
         } else if (IsItemOf(item.Tag, FirstCellAlignItem, LastCellAlignItem)) {
             AttachPicture(item, SIZE{ScaleToolbarPixels(17), ScaleToolbarPixels(27)}, PaintCellAlignPicture);
         }

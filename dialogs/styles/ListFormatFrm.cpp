@@ -30,6 +30,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/sys/Files.h"
@@ -38,8 +39,6 @@
 namespace {
 
 constexpr COLORREF kListPreviewBack = RGB(255, 255, 255);
-// The kinds' names in messages and hints, by TAutoList::GetListKind.
-const char* const kKindNames[] = {"simple bulleted", "simple numbered", "outline"};
 // Where the lower part (the List Gallery or "Apply changes to:") starts.
 constexpr int kGalleryTop = 310;
 // The side of the gallery bar's buttons.
@@ -691,7 +690,7 @@ void TListForm::UpdateGalleryButtons() {
     // The default button names the kind it would make the entry the default of.
     const Integer entryKind = entry ? entry->GetListKind() : -1;
     DefGalBtn.Hint = DefGalBtn.Enabled() && entryKind >= 0 && entryKind <= 2
-                         ? Format("Set as default %s list format", AnsiString(kKindNames[entryKind]))
+                         ? Format("Set as default %s list format", AnsiString(ListKindNames[entryKind]))
                          : AnsiString("Set highlighted list format as default");
     LeftGalBtn.SetEnabled(entry && index > 0);
     RightGalBtn.SetEnabled(entry && index >= 0 && index < count - 1);
@@ -765,7 +764,7 @@ void TListForm::DeleteGalleryItem() {
     if (gallery.DefaultEntry(kind) == entry) {
         ShowInfoMessage(Format("The selected list cannot be deleted because it is the default %s list in the List "
                                "Gallery.",
-                               AnsiString(kKindNames[std::clamp<Integer>(kind, 0, 2)])));
+                               AnsiString(ListKindNames[std::clamp<Integer>(kind, 0, 2)])));
         return;
     }
     if (ShowMessageDlg("Are you sure that you want to delete the selected list from the List Gallery?", mtConfirmation,

@@ -24,14 +24,12 @@
 #include "foundation/settings/OptionsHolder.h"
 #include "foundation/styles/StyleManager.h"
 #include "foundation/tables/FileFormats.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/sys/Files.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Locale.h"
 
 namespace {
-
-const char* const applyToTexts[] = {"Whole document", "This point forward", "Selected text", "This section",
-                                    "Selected sections"};
 
 Byte LastCode(const TPar& par) {
     return par.Codes.Size() > 0 ? par.Codes.Data()[par.Codes.Size() - 1] : 0;
@@ -73,7 +71,7 @@ bool RunSensitiveOperation(TDoc& doc, Byte kind, const std::function<void()>& bo
 }  // namespace
 
 const char* ApplyToCaption(Byte code) {
-    return code < std::size(applyToTexts) ? applyToTexts[code] : "";
+    return code < ApplyToScopeCount ? ApplyToScopes[code] : "";
 }
 
 Integer TDoc::GetStoryOfPar(Integer index) const {
@@ -245,7 +243,7 @@ void TDoc::GetApplyToChoices(Byte kind, TStrings& strings, Byte& choice) {
         for (Integer i = 0; i < strings.Count(); ++i) {
             if (reinterpret_cast<std::intptr_t>(strings.GetObject(i)) == n) return;
         }
-        strings.AddObject(applyToTexts[n], reinterpret_cast<void*>(static_cast<std::intptr_t>(n)));
+        strings.AddObject(ApplyToScopes[n], reinterpret_cast<void*>(static_cast<std::intptr_t>(n)));
     };
     UpdateSectionRanges();
     const bool severalSections = Sections.Count() > 1;

@@ -7,6 +7,7 @@
 #include "foundation/forms/RichViewer.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/text/StringHelpers.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/gui/Bevel.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/Gdi.h"
@@ -107,7 +108,7 @@ TMessageDlgForm::TMessageDlgForm() {
     const int buttonTop = blockHeight + 2 * gap;
     if (optionalIndex_ != 255) {
         DontAskBox = std::make_unique<TCheckBox>();
-        DontAskBox->SetCaption(okOnly ? "Do not &show this message again" : "Do not a&sk again");
+        DontAskBox->SetCaption(OptionalMessageCheckBoxes[okOnly ? 1 : 0]);
         boxWidth = ScaleByDpi(okOnly ? 180 : 110);
         const int boxHeight = ScaleByDpi(17);
         DontAskBox->SetBounds(margin / 2, buttonTop + buttonHeight - boxHeight, boxWidth, boxHeight);

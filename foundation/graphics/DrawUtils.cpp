@@ -383,7 +383,25 @@ COLORREF ThumbnailColor(int element) {
 constexpr POINT kThumbnailPicture[] = {{82, 92},   {165, 92},  {172, 158}, {268, 158}, {275, 92},
                                        {312, 92},  {300, 200}, {288, 305}, {240, 305}, {230, 242},
                                        {195, 242}, {185, 305}, {142, 305}, {92, 200}};
-constexpr int kThumbnailPictureLeft = 82;
+constexpr int kThumbnailPictureLeft = 82, kThumbnailPictureTop = 92;
+constexpr int kThumbnailPictureWidth = 230, kThumbnailPictureHeight = 213;
+
+// The picture's outline moved so that its top left corner is at (x, y),
+// through the mapping of page coordinates to the device.
+template <typename TMapX, typename TMapY>
+void FillThumbnailPicture(HDC dc, int x, int y, const TMapX& px, const TMapY& py) {
+    POINT points[std::size(kThumbnailPicture)];
+    for (std::size_t i = 0; i < std::size(kThumbnailPicture); ++i)
+        points[i] = POINT{px(kThumbnailPicture[i].x - kThumbnailPictureLeft + x),
+                          py(kThumbnailPicture[i].y - kThumbnailPictureTop + y)};
+    HBRUSH brush = CreateSolidBrush(ThumbnailColor(TColorScheme::ceAutoText));
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Polygon(dc, points, static_cast<int>(std::size(points)));
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+}
 
 struct TBarSpan {
     short From, To;
@@ -431,17 +449,7 @@ void DrawWrapStyleThumbnail(HDC dc, const RECT& rect, int style) {
         }
     };
     const auto picture = [&] {
-        const int dx = style == 0 ? 25 - kThumbnailPictureLeft : 0;
-        POINT points[std::size(kThumbnailPicture)];
-        for (std::size_t i = 0; i < std::size(kThumbnailPicture); ++i)
-            points[i] = POINT{px(kThumbnailPicture[i].x + dx), py(kThumbnailPicture[i].y)};
-        HBRUSH brush = CreateSolidBrush(ThumbnailColor(TColorScheme::ceAutoText));
-        HGDIOBJ oldBrush = SelectObject(dc, brush);
-        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-        Polygon(dc, points, static_cast<int>(std::size(points)));
-        SelectObject(dc, oldPen);
-        SelectObject(dc, oldBrush);
-        DeleteObject(brush);
+        FillThumbnailPicture(dc, style == 0 ? 25 : kThumbnailPictureLeft, kThumbnailPictureTop, px, py);
     };
     // Behind the text the lines are drawn over the picture.
     if (style == 5) {
@@ -451,6 +459,27 @@ void DrawWrapStyleThumbnail(HDC dc, const RECT& rect, int style) {
         bars();
         picture();
     }
+}
+
+void DrawPicturePositionThumbnail(HDC dc, const RECT& rect, int position) {
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const auto px = [&](int x) { return rect.left + MulDiv(x, width, 600); };
+    const auto py = [&](int y) { return rect.top + MulDiv(y, height, 800); };
+    const COLORREF page = ThumbnailColor(TColorScheme::cePageBackground);
+    FillRectColor(dc, rect, page);
+    for (int line = 0; line < 12; ++line)
+        FillRectColor(dc, RECT{px(80), py(75 + 57 * line), px(520), py(95 + 57 * line)},
+                      ThumbnailColor(TColorScheme::ceRulerMargin));
+    const int column = position / 3, row = position % 3;
+    constexpr int w = kThumbnailPictureWidth, h = kThumbnailPictureHeight;
+    const int x = column == 0 ? 80 : column == 1 ? 80 + (440 - w) / 2 : 520 - w;
+    const int y = row == 0 ? 75 : row == 1 ? (800 - h) / 2 : 725 - h;
+    // The text makes way a quarter of the picture's size round it.
+    FillRectColor(dc, RECT{px(x - w / 4), py(y - h / 4), px(x + w + w / 4), py(y + h + h / 4)}, page);
+    FillThumbnailPicture(dc, x, y, px, py);
+    HBRUSH frame = CreateSolidBrush(ThumbnailColor(TColorScheme::cePageBorder));
+    FrameRect(dc, rect, frame);
+    DeleteObject(frame);
 }
 
 void PaintPersonalizeFrame(HDC dc, const RECT& area) {

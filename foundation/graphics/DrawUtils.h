@@ -57,6 +57,11 @@ void DrawUnderlineSample(TCanvas& canvas, const RECT& rect, int code, bool centr
 // small page with ten lines of text and a picture placed as the style
 // wraps text around it, in the colours of the active palette.
 void DrawWrapStyleThumbnail(HDC dc, const RECT& rect, int style);
+// The thumbnail of picture position 0-8 (3 x column + row; columns left,
+// centre, right; rows top, middle, bottom) filling the rectangle: a page
+// of twelve lines of text with the same picture at that place, the text
+// making way round it, framed in the page border's colour.
+void DrawPicturePositionThumbnail(HDC dc, const RECT& rect, int position);
 // The red frame the personalization wizard blinks around the part of the
 // main window a step changes: four nested 1-pixel rectangles inside the
 // area (more at a higher resolution).

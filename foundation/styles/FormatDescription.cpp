@@ -7,8 +7,10 @@
 #include "foundation/graphics/ColorManager.h"
 #include "foundation/fonts/FontManager.h"
 #include "foundation/tables/MeasureUnits.h"
+#include "foundation/tables/ResConst.h"
 #include "foundation/styles/ListFacts.h"
 #include "foundation/styles/TabManager.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/NumberText.h"
 #include "platform/text/CodePage.h"
@@ -19,16 +21,8 @@ namespace {
 constexpr char NonBreakingSpace[] = "\u00A0";
 constexpr char PointUnit[] = " pt";
 
-const char* const UnderlineNames[SupportedUnderlineCount] = {
-    "not underline",          "single underline",          "word underline",
-    "double underline",       "dotted underline",          "thick underline",
-    "dash underline",         "dash-dot underline",        "dash-dot-dot underline",
-    "wave underline",         "thick dotted underline",    "thick dash underline",
-    "thick dash-dot underline", "thick dash-dot-dot underline", "heavy wave underline",
-    "long dash underline",    "double wave underline",     "thick long dash underline",
-};
 
-const char* const TabKindSuffixes[] = {"", " centered", " right", " decimal", " bar"};
+static_assert(UnderlineNameCount == SupportedUnderlineCount, "one name per supported underline");
 
 bool Defined(Integer v) {
     return v != UndefinedAttr;
@@ -199,8 +193,8 @@ void DescribeTabs(TDescriber& d, Integer index) {
         Integer position = 0, kind = 0, leader = 0;
         UnpackTabStop(stop, position, kind, leader);
         if (!stops.empty()) stops += ", ";
-        stops += d.Twips(position);
-        if (kind >= 0 && kind <= tkBar) stops += TabKindSuffixes[kind];
+        stops += kind >= 0 && kind <= tkBar ? Format(TabKindDescriptions[kind], d.Twips(position).c_str())
+                                            : d.Twips(position);
     }
     d.Add("tab stops: " + stops);
 }

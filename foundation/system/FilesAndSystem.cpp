@@ -19,6 +19,9 @@
 #include "foundation/settings/Options.h"
 #include "foundation/app/SingleInstance.h"
 #include "foundation/text/StringHelpers.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Edit.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/LocaleHook.h"
@@ -268,6 +271,16 @@ AnsiString EscapeMenuCaption(const AnsiString& text) {
         if (c == '&') out += '&';
     }
     return out;
+}
+
+void SetHintIfTextTruncated(TEdit& edit) {
+    const AnsiString text = edit.Text();
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    const int width = UiTextWidth(dc, text);
+    DeleteDC(dc);
+    // The frame and the margins of the edit take a few pixels each side.
+    edit.Hint = width > edit.Width() - 8 ? text : AnsiString();
 }
 
 AnsiString GetTempFolder() {

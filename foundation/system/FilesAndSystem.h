@@ -14,6 +14,8 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/SysTypes.h"
 
+class TEdit;
+
 // Folders and files.
 AnsiString GetCurrentFolder();  // with a trailing delimiter
 void PushCurrentFolder();
@@ -74,6 +76,9 @@ bool PortableDriveGone();
 // shortened with "..." until it fits the width in the DC's font.
 AnsiString ShortenPathForDisplay(const AnsiString& path, HDC dc, Integer width);
 AnsiString EscapeMenuCaption(const AnsiString& text);
+// The edit's text becomes its hint when the edit is too narrow to show all
+// of it (measured in the dialog font); otherwise the hint is cleared.
+void SetHintIfTextTruncated(TEdit& edit);
 // A + B + C of the character's ABC widths; 0 when they cannot be had.
 Integer GetWideCharWidth(HDC dc, WideChar ch);
 

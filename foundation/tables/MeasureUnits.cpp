@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/settings/Options.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/rtl/MulDiv.h"
 #include "platform/rtl/NumberText.h"
 
@@ -58,13 +59,8 @@ void GetUnitSuffix(AnsiString& out) {
 }
 
 void GetUnitName(AnsiString& out) {
-    switch (CurrentUnit()) {
-        case muCm: out = "Centimeters"; break;
-        case muInch: out = "Inches"; break;
-        case muPoint: out = "Points"; break;
-        case muPica: out = "Picas"; break;
-        default: out = "Millimeters"; break;
-    }
+    const Integer unit = CurrentUnit();
+    out = MeasureUnitNames[unit >= muCm && unit < muMm ? unit : muMm];
 }
 
 void FormatTwipsInUnits(Integer twips, AnsiString& out) {

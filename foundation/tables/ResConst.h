@@ -64,3 +64,61 @@ extern const char* const OptionalMessageCheckBoxes[2];
 
 // The default document templates: "Normal.rtf", "Plain.rtf".
 extern const char* const TemplateNames[2];
+
+// The status bar's prompts while text is dragged: a copy, a clip's
+// insertion, a move (with the Ctrl key's hint).
+enum : int { dpCopy, dpInsert, dpMove, DragPromptCount };
+extern const char* const DragPrompts[DragPromptCount];
+
+// The hint over the gap between two pages: while the white space shows,
+// while it is hidden.
+extern const char* const WhiteSpaceToggleHints[2];
+
+// The status bar's typing-mode section: inserting, overtyping.
+extern const char* const InsertModeNames[2];
+
+// The caption of the browse-object palette.
+extern const char* const ObjectSelectionCaption;
+
+// Display names of the operation kinds, indexed by TOperation::Kind; used
+// in undo and redo captions and hints and in the progress message of long
+// steps.
+constexpr int OperationNameCount = 68;
+extern const char* const OperationNames[OperationNameCount];
+
+// The undo and redo menu captions, before the operation's name.
+extern const char* const UndoRedoCaptions[2];
+
+// Underline kinds in formatting descriptions, in the order of the
+// supported underline types: "not underline", "single underline", ...
+constexpr int UnderlineNameCount = 18;
+extern const char* const UnderlineNames[UnderlineNameCount];
+
+// Why a command is unavailable, by reason number: "there is no active
+// document", ...
+constexpr int CommandUnavailableReasonCount = 111;
+extern const char* const CommandUnavailableReasons[CommandUnavailableReasonCount];
+
+// The list kinds in messages and hints, by TAutoList::GetListKind.
+constexpr int ListKindNameCount = 3;
+extern const char* const ListKindNames[ListKindNameCount];
+
+// What section settings apply to, by apply-to code: "Whole document",
+// "This point forward", ...
+constexpr int ApplyToScopeCount = 5;
+extern const char* const ApplyToScopes[ApplyToScopeCount];
+
+// The measurement units by the "Measurements" option: "Centimeters",
+// "Inches", "Points", "Picas", "Millimeters".
+constexpr int MeasureUnitCount = 5;
+extern const char* const MeasureUnitNames[MeasureUnitCount];
+
+// The status bar's icons: a safe copy made, restored from a safe copy,
+// encrypted.
+extern const char* const StatusIconNames[3];
+
+// The states of automatic spell checking as the status bar tells them:
+// off, not started, done with nothing to report, done with words of no
+// checked language, done with misspellings, running.
+constexpr int SpellingStateCount = 6;
+extern const char* const SpellingStateTexts[SpellingStateCount];

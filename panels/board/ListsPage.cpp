@@ -12,6 +12,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
+#include "foundation/tables/ResConst.h"
 #include "panels/board/BoardShell.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/DialogFont.h"
@@ -24,11 +25,7 @@
 namespace {
 
 const char* KindName(const TAutoList& list) {
-    switch (list.GetListKind()) {
-        case 0: return "simple bulleted";
-        case 1: return "simple numbered";
-        default: return "outline";
-    }
+    return ListKindNames[std::clamp<Integer>(list.GetListKind(), 0, ListKindNameCount - 1)];
 }
 
 constexpr Byte AllKinds = 3;

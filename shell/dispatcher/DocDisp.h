@@ -18,6 +18,7 @@
 #include "shell/dispatcher/NavigationSlots.h"
 
 class TDoc;
+struct TDragData;
 class TFileList;
 class TStrings;
 struct TLinkedDocument;
@@ -165,6 +166,22 @@ public:
     void InstallTemplates() const;
     // Takes every reference to the document out.
     void Forget(const TDoc* doc);
+
+    // Dropped files (DocDispDrops.cpp). What they are dropped for: to be
+    // opened, to have their contents inserted, to have links to them
+    // inserted.
+    enum TDropMode : Byte { dmOpen, dmContents, dmLinks };
+    // The local files of a drag's "text/uri-list" (none for web
+    // addresses), desktop links among them taken for what they point to
+    // (as the mode wants it); links that cannot be read are left out.
+    static std::vector<AnsiString> GetDroppedFileNames(const TDragData& data, TDropMode mode);
+    // dmOpen opens each file (pictures and projects too) until no more
+    // documents may open; dmContents inserts each file's content at the
+    // caret of the command target (the active document unless one is
+    // pushed), a picture file as its picture; dmLinks inserts a hyperlink
+    // to each file showing its name, the links separated by blanks. All
+    // the insertions of one drop are one undo step.
+    void OpenDroppedFiles(const TDragData& data, TDropMode mode);
 
     // True while fewer than MaxDocuments are open; otherwise shows the
     // limit message and answers false.

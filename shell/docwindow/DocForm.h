@@ -107,13 +107,6 @@ enum : Cardinal {
 constexpr Integer ContextMenuCount = 15;
 // "CLIPBRD", "TXTFMT" ... "HEADING".
 const char* ContextMenuName(Integer bit);
-// Shows the popup at the screen point (keeping `exclude`, in screen
-// coordinates, free when given) and returns the command id chosen, 0 when
-// it was dismissed. A test that queued a modal answer chooses that id
-// without a popup. With highlightFirst the first item is highlighted as
-// the menu opens.
-Integer TrackContextMenu(TPopupMenu& menu, POINT screen, const RECT* exclude = nullptr, bool highlightFirst = false);
-
 // Items of the misspelt-word menu.
 constexpr Integer cmNoSuggestions = 810;
 constexpr Integer cmNoSpellchecker = 811;
@@ -545,9 +538,10 @@ public:
     // (fields, hyperlinks and tables of contents as one group), shows it
     // and runs the chosen item's command.
     void ShowContextMenu(POINT screen, Cardinal set);
-    // Appends the menus of the groups in bit order to the level, each
-    // group after a line when the level holds items already.
-    static void AppendContextMenus(TMenuItem& root, Cardinal set);
+    // The menus of the groups in bit order for ShowCommandPopup, a
+    // separator (nullptr) before each group, but before the first one only
+    // when it follows items of the caller's.
+    static std::vector<const TMenuItem*> ContextMenuSources(Cardinal set, bool afterItems);
     // The misspelt word the right click at pos lies on, when the words are
     // checked and marked as they are typed.
     bool MisspeltWordAt(const TDocPosition& pos, TSpellFinding& finding);
@@ -566,10 +560,9 @@ public:
     // by the background check's findings) and opens its menu; false when
     // there was none (a document not checked yet starts being checked).
     bool GoToNextSpellingIssue();
-    // The position of the last right click; the popup last composed, its
-    // groups and where it showed.
+    // The position of the last right click; the groups of the popup last
+    // composed (the shared pop-up menu, CommandPopup.h) and where it showed.
     TDocPosition RightClickPos{};
-    std::unique_ptr<TPopupMenu> ContextMenu;
     Cardinal ContextMenuSet = 0;
     POINT ContextMenuPoint{};
     // The caret line (screen) a keyboard-opened menu must not cover.

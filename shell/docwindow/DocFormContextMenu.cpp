@@ -20,6 +20,7 @@
 #include "document/model/fields/Field.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/tables/CommandPopup.h"
 #include "foundation/tables/MenuResources.h"
 #include "foundation/text/LangManager.h"
 #include "foundation/app/SharedManagers.h"
@@ -27,12 +28,9 @@
 #include "language/SpellcheckManager.h"
 #include "language/Spellchecker.h"
 #include "language/autocorrect/AutocorrectManager.h"
-#include "platform/gui/PopupMenuWindow.h"
-#include "platform/gui/TestHooks.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
 #include "platform/text/CodePage.h"
-#include "platform/res/Resources.h"
 #include "shell/docwindow/DocForm.h"
 
 namespace {
@@ -177,36 +175,28 @@ Cardinal TDocForm::ListMenuSet() {
     return list != nullptr && list->IsLevelBullet(par->Format[psListLevel]) ? cmsBulletList : cmsNumberedList;
 }
 
-void TDocForm::AppendContextMenus(TMenuItem& root, Cardinal set) {
+std::vector<const TMenuItem*> TDocForm::ContextMenuSources(Cardinal set, bool afterItems) {
+    std::vector<const TMenuItem*> menus;
     Integer previous = -1;
     for (Integer bit = 0; bit < ContextMenuCount; ++bit) {
         if ((set & (1u << bit)) == 0) continue;
-        const AnsiString name = MenuNames[bit];
-        TResourceData data;
-        if (!FindProgramResource(name, "_MENU", data)) continue;
+        const TPopupMenu* menu = LoadPopupMenu(MenuNames[bit]);
+        if (menu == nullptr) continue;
         // Fields, hyperlinks and tables of contents run on as one group.
         const bool joined = (previous == 4 && bit == 5) || ((previous == 4 || previous == 5) && bit == 6);
-        if (!joined && root.Count() > 0) {
-            auto line = std::make_unique<TMenuItem>();
-            line->Caption = "-";
-            root.Add(std::move(line));
-        }
-        AppendMenuFromResource(root, name);
+        if (!joined && (afterItems || !menus.empty())) menus.push_back(nullptr);
+        menus.push_back(&menu->Items());
         previous = bit;
     }
+    return menus;
 }
 
 void TDocForm::ShowContextMenu(POINT screen, Cardinal set) {
-    ContextMenu = std::make_unique<TPopupMenu>();
-    AppendContextMenus(ContextMenu->Items(), set);
-    // The items show their commands' state and hot keys, with access keys
-    // for every item.
-    CommandRunner().BindMenu(*ContextMenu);
-    CommandRunner().UpdateMenu(*ContextMenu, false);
     ContextMenuSet = set;
     ContextMenuPoint = screen;
     const bool keyboard = (State & dsKeyboardMenu) != 0;
-    const Integer chosen = TrackContextMenu(*ContextMenu, screen, keyboard ? &KeyboardMenuExclude : nullptr);
+    const Integer chosen =
+        ShowCommandPopup(screen, ContextMenuSources(set, false), keyboard ? &KeyboardMenuExclude : nullptr);
     if (chosen != 0) CommandRunner().HandleClick(chosen, true);
 }
 
@@ -415,10 +405,10 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
     TSpellchecker* checker =
         finding.NoSpellchecker || finding.Language == 0 ? nullptr : manager.GetSpellchecker(finding.Language, true);
     const std::vector<AnsiString> dictionaries = checker ? checker->EditableLexicons : std::vector<AnsiString>();
-    ContextMenu = std::make_unique<TPopupMenu>();
-    BuildMisspeltWordMenu(*ContextMenu, finding, dictionaries, GetLangManager().History());
+    TPopupMenu words;
+    BuildMisspeltWordMenu(words, finding, dictionaries, GetLangManager().History());
     // A selected word can go through the clipboard.
-    TMenuItem& root = ContextMenu->Items();
+    TMenuItem& root = words.Items();
     if (doc.HasSelection()) {
         root.Add(NewMenuItem("-", 0));
         for (const Integer id : {cmCut, cmCopy, cmPaste, cmClear})
@@ -430,44 +420,47 @@ void TDocForm::ShowMisspeltWordMenu(const TSpellFinding& finding) {
     const Byte fieldType = field != nullptr && field->FieldType != ftSYMBOL ? field->FieldType : AnyFieldType;
     constexpr Cardinal objectGroups =
         cmsField | cmsHyperlink | cmsTOC | cmsFootnote | cmsEndnote | cmsFootEndnote | cmsIndex | cmsHeading;
-    AppendContextMenus(root, (CollectMenuSet(fieldType) & objectGroups) | ListMenuSet());
-    CommandRunner().BindMenu(*ContextMenu);
-    CommandRunner().UpdateMenu(*ContextMenu, false);
+    std::vector<const TMenuItem*> menus{&root};
+    for (const TMenuItem* menu : ContextMenuSources((CollectMenuSet(fieldType) & objectGroups) | ListMenuSet(),
+                                                    root.Count() > 0))
+        menus.push_back(menu);
     // The word's own items are this menu's: they always apply, but for
     // "Clear Ignored Words", which shows while words are ignored (as the
     // menu's update found).
-    const auto showWordItems = [&](TMenuItem& level, const auto& self) -> void {
-        for (Integer i = 0; i < level.Count(); ++i) {
-            TMenuItem& item = *level.Item(i);
-            if (item.Count() > 0) self(item, self);
-            if (item.Tag == cmNoSuggestions || item.Tag == cmNoSpellchecker) {
-                item.Enabled = false;
-                item.Visible = true;
-            } else if (item.Tag == cmClearIgnoredWords) {
-                item.Enabled = item.Visible;
-            } else if (IsWordItem(item.Tag) || item.Tag == cmLanguagesEnd ||
-                       (item.Tag == 0 && item.Count() > 0 && item.Caption != "-")) {
-                item.Enabled = item.Tag != cmLanguagesEnd;
-                item.Visible = true;
+    const auto showWordItems = [](TPopupMenu& popup) {
+        const auto show = [](TMenuItem& level, const auto& self) -> void {
+            for (Integer i = 0; i < level.Count(); ++i) {
+                TMenuItem& item = *level.Item(i);
+                if (item.Count() > 0) self(item, self);
+                if (item.Tag == cmNoSuggestions || item.Tag == cmNoSpellchecker) {
+                    item.Enabled = false;
+                    item.Visible = true;
+                } else if (item.Tag == cmClearIgnoredWords) {
+                    item.Enabled = item.Visible;
+                } else if (IsWordItem(item.Tag) || item.Tag == cmLanguagesEnd ||
+                           (item.Tag == 0 && item.Count() > 0 && item.Caption != "-")) {
+                    item.Enabled = item.Tag != cmLanguagesEnd;
+                    item.Visible = true;
+                }
             }
+        };
+        show(popup.Items(), show);
+        // The autocorrect submenu's place holder shows only as the line
+        // under the suggestions.
+        if (TMenuItem* end = FindMenuItemByTag(popup, cmAutocorrectSuggestionsEnd)) {
+            end->Enabled = false;
+            const TMenuItem& sub = *end->Parent();
+            end->Visible = sub.Count() > 0 && sub.Item(0) != end;
+        }
+        if (TMenuItem* more = FindMenuItemByTag(popup, cmAddToAutocorrect)) {
+            more->Enabled = true;
+            more->Visible = true;
         }
     };
-    showWordItems(ContextMenu->Items(), showWordItems);
-    // The autocorrect submenu's place holder shows only as the line under
-    // the suggestions.
-    if (TMenuItem* end = FindMenuItemByTag(*ContextMenu, cmAutocorrectSuggestionsEnd)) {
-        end->Enabled = false;
-        const TMenuItem& sub = *end->Parent();
-        end->Visible = sub.Count() > 0 && sub.Item(0) != end;
-    }
-    if (TMenuItem* more = FindMenuItemByTag(*ContextMenu, cmAddToAutocorrect)) {
-        more->Enabled = true;
-        more->Visible = true;
-    }
     ContextMenuSet = 0;
     ContextMenuPoint = point;
     // The first suggestion is highlighted: Enter takes it.
-    const Integer chosen = TrackContextMenu(*ContextMenu, point, &exclude, !finding.Suggestions.empty());
+    const Integer chosen = ShowCommandPopup(point, menus, &exclude, !finding.Suggestions.empty(), showWordItems);
     RunMisspeltWordChoice(finding, chosen);
 }
 
@@ -512,13 +505,4 @@ void TDocForm::RunMisspeltWordChoice(const TSpellFinding& finding, Integer chose
         CommandRunner().HandleClick(chosen, true);
         doc.InvalidateWindow();
     }
-}
-
-Integer TrackContextMenu(TPopupMenu& menu, POINT screen, const RECT* exclude, bool highlightFirst) {
-    if (HasModalAnswer()) {
-        const Integer id = TakeModalAnswer("context menu");
-        return id != 0 && FindMenuItemByTag(menu, id) != nullptr ? id : 0;
-    }
-    TMenuItem* chosen = TrackPopupMenu(menu.Items(), screen, exclude, highlightFirst);
-    return chosen != nullptr ? chosen->Tag : 0;
 }

@@ -13,6 +13,8 @@
 #include "document/model/fields/FieldInstructions.h"
 #include "foundation/app/App.h"
 #include "foundation/settings/Options.h"
+#include "foundation/tables/ResConst.h"
+#include "foundation/text/CodePages.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/gui/User.h"
 #include "platform/rtl/Format.h"
@@ -142,8 +144,7 @@ bool TDocForm::CMHintShow(THintInfo& info) {
         return false;
     }
     if (hit.Line == nullptr && hit.OnPageGap) {
-        info.HintStr = Wide((Options.View.Flags & HideWhiteSpaceFlag) != 0 ? "Double-click to show white space"
-                                                                         : "Double-click to hide white space");
+        info.HintStr = Wide(WhiteSpaceToggleHints[(Options.View.Flags & HideWhiteSpaceFlag) != 0 ? 1 : 0]);
         info.ReshowTimeout = GapHintReshow;
         return true;
     }

@@ -3,15 +3,9 @@
 #include "dialogs/CommandRunner.h"
 #include "document/model/paste/DocPaste.h"
 #include "document/model/Document.h"
-#include "document/model/undo/OperationTypes.h"
-#include "document/model/paste/PasteData.h"
-#include "document/model/fields/FieldInstructions.h"
-#include "document/model/DocOpeningOptions.h"
 #include "foundation/settings/Options.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
-#include "foundation/system/Memory.h"
-#include "foundation/text/CodePages.h"
 #include "panels/ClipboardManager.h"
 #include "platform/gui/User.h"
 #include "foundation/forms/MessageDlg.h"
@@ -39,49 +33,6 @@ const AnsiString* DragEntry(const TDragData& data, const char* type) {
     for (const TClipboardEntry& e : data.Entries)
         if (e.Type == type) return &e.Data;
     return nullptr;
-}
-
-// Each file goes in as a hyperlink to it that shows its name, the links
-// separated by single blanks, all of them one undo step. Names that would
-// reach past the field's target (a quote) are left out.
-void InsertFileLinks(TDoc& doc, const std::vector<AnsiString>& files) {
-    bool inserted = false;
-    for (const AnsiString& file : files) {
-        if (file.find('"') != AnsiString::npos) continue;
-        const Cardinal before = doc.GetLastOperationId();
-        if (inserted) {
-            TMemory blank;
-            blank.AppendByte(' ');
-            Word flags = 0;
-            doc.PerformOperation(otInsertTypedText, {&blank, &flags});
-            if (doc.GetLastOperationId() != before) doc.ChainFollowUp();
-        }
-        const Cardinal beforeLink = doc.GetLastOperationId();
-        WideString instruction = BuildHyperlinkInstruction(file, AnsiString(), WideString());
-        WideString display = Utf8ToWide(file);
-        doc.PerformOperation(otInsertHyperlinkField, {&instruction, &display});
-        if (doc.GetLastOperationId() == beforeLink) continue;
-        if (inserted) doc.ChainFollowUp();
-        inserted = true;
-    }
-}
-
-// Each file's content goes in at the caret (a picture file as its picture),
-// all of them one undo step.
-void InsertFileContents(TDoc& doc, const std::vector<AnsiString>& files) {
-    bool inserted = false;
-    for (const AnsiString& file : files) {
-        const Cardinal before = doc.GetLastOperationId();
-        TPasteData paste;
-        paste.Source = psFile;
-        paste.CommandId = pmPaste;
-        paste.FileName = file;
-        paste.FileFormat = fiDetect;
-        doc.PerformOperation(otPaste, {&paste});
-        if (doc.GetLastOperationId() == before) continue;
-        if (inserted) doc.ChainFollowUp();
-        inserted = true;
-    }
 }
 
 // The document becomes the active one, its window in front of the others,
@@ -213,10 +164,7 @@ Cardinal TDocDropTarget::DropHere(const TDragData& data, TDoc& doc, Cardinal eff
     const AnsiString* list = DragEntry(data, MimeUriList);
     if (list != nullptr && !ParseUriList(*list).empty()) {
         const bool links = (data.Keys & (MK_CONTROL | MK_SHIFT)) == MK_CONTROL;
-        const std::vector<AnsiString> files =
-            TFileDropTarget::DroppedFiles(data, links ? TFileDropTarget::dmLinks : TFileDropTarget::dmContents);
-        if (links) InsertFileLinks(doc, files);
-        else InsertFileContents(doc, files);
+        GetDocDispatcher().OpenDroppedFiles(data, links ? TDocDispatcher::dmLinks : TDocDispatcher::dmContents);
         return DROPEFFECT_COPY;
     }
     TClipboardManager& clipboard = GetClipboardManager();
@@ -249,33 +197,18 @@ TFileDropTarget::~TFileDropTarget() {
         if (w != nullptr && w->HandleAllocated()) RevokeDropTarget(w->Handle());
 }
 
-std::vector<AnsiString> TFileDropTarget::DroppedFiles(const TDragData& data, TMode mode) {
-    const AnsiString* list = DragEntry(data, MimeUriList);
-    if (list == nullptr) return {};
-    std::vector<AnsiString> names;
-    for (const AnsiString& name : ParseUriList(*list)) {
-        AnsiString dropped = DroppedFileName(name, mode == dmContents);
-        if (!dropped.empty()) names.push_back(std::move(dropped));
-    }
-    return names;
-}
-
 Cardinal TFileDropTarget::DragEnter(const TDragData& data) {
     if (windows_.empty() || windows_[0] == nullptr || !windows_[0]->HandleAllocated() ||
         !TakesDrops(windows_[0]->Handle()))
         return DROPEFFECT_NONE;
-    if ((data.Allowed & DROPEFFECT_COPY) == 0 || DroppedFiles(data).empty()) return DROPEFFECT_NONE;
+    if ((data.Allowed & DROPEFFECT_COPY) == 0 || TDocDispatcher::GetDroppedFileNames(data, TDocDispatcher::dmOpen).empty())
+        return DROPEFFECT_NONE;
     return DROPEFFECT_COPY;
 }
 
 Cardinal TFileDropTarget::Drop(const TDragData& data) {
     if (DragEnter(data) == DROPEFFECT_NONE) return DROPEFFECT_NONE;
-    const std::vector<AnsiString> files = DroppedFiles(data, dmOpen);
-    TDocDispatcher& dispatcher = GetDocDispatcher();
-    for (const AnsiString& file : files) {
-        if (!dispatcher.CanOpenMoreDocuments()) break;
-        dispatcher.OpenFile(file);
-    }
+    GetDocDispatcher().OpenDroppedFiles(data, TDocDispatcher::dmOpen);
     return DROPEFFECT_COPY;
 }
 
@@ -323,7 +256,7 @@ void TDocBarDropTarget::ActivateHoverDocument(TDocBar& bar) {
 
 Cardinal TDocBarDropTarget::Drop(const TDragData& data) {
     EndHover();
-    if (TFileDropTarget::DroppedFiles(data).empty())
+    if (TDocDispatcher::GetDroppedFileNames(data, TDocDispatcher::dmOpen).empty())
         QueueMessageDlg("Sorry, but you cannot drop an item onto a document button.\r\rBut if you drag the item over a "
                         "document button without releasing the mouse button for about a second, the corresponding "
                         "document window will be activated and you can then drag the item into the document window.",

@@ -82,14 +82,6 @@ public:
     void DragLeave() override {}
     Cardinal Drop(const TDragData& data) override;
 
-    // What the dropped files are for: to open, to have their contents
-    // inserted, to have links to them inserted.
-    enum TMode : Byte { dmOpen, dmContents, dmLinks };
-    // The local files of a drag's "text/uri-list" (none for web addresses),
-    // desktop links among them taken for what they point to (as the mode
-    // wants it); links that cannot be read are left out.
-    static std::vector<AnsiString> DroppedFiles(const TDragData& data, TMode mode = dmOpen);
-
 private:
     std::vector<TWinControl*> windows_;  // observed
 };

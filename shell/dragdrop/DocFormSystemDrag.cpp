@@ -10,6 +10,7 @@
 #include "platform/gui/DragDrop.h"
 #include "foundation/sound/SoundEvents.h"
 #include "foundation/sound/SoundManager.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/gui/User.h"
 #include "shell/dispatcher/DocDisp.h"
 #include "shell/docwindow/DocForm.h"
@@ -26,9 +27,8 @@ void TDocForm::ShowDragStatus() {
     State |= dsDragStatusShown;
     const bool insert = ole && DropTarget.ClipItem();
     const bool copy = ole ? !insert && DropTarget.LastEffect() == DROPEFFECT_COPY : (State & dsDragCopy) != 0;
-    static const char* const messages[] = {"Move to where?   Hold the Ctrl key down to copy.", "Copy to where?",
-                                           "Insert to where?"};
-    if (TMainForm* main = GetMainForm()) main->ShowStatusMessage(messages[(copy ? 1 : 0) + (insert ? 2 : 0)]);
+    const int prompt = insert ? dpInsert : copy ? dpCopy : dpMove;
+    if (TMainForm* main = GetMainForm()) main->ShowStatusMessage(DragPrompts[prompt]);
 }
 
 void TDocForm::EndDragStatus() {

@@ -6,9 +6,7 @@
 
 #include "dialogs/CommandRunner.h"
 #include "foundation/system/AppDataFolders.h"
-#include "platform/gui/DialogFont.h"
-#include "platform/gui/Gdi.h"
-#include "platform/gui/GdiText.h"
+#include "foundation/system/FilesAndSystem.h"
 #include "platform/sys/ShellOpen.h"
 #include "shell/files/ExOpenDialog.h"
 #include "shell/mainwindow/Main.h"
@@ -20,19 +18,6 @@ namespace {
 void FavoritesChanged() {
     CommandRunner().State |= TCommandRunner::sbFavouritesChanged;
     if (TMainForm* main = GetMainForm()) main->RequestUIUpdate();
-}
-
-// The edit's text as its hint when the edit is too narrow to show all of
-// it, else no hint.
-void SetHintIfTextTruncated(TEdit& edit) {
-    const AnsiString text = edit.Text();
-    HDC dc = CreateCompatibleDC(0);
-    SelectObject(dc, GetDialogFont());
-    SIZE size{};
-    GetTextExtentPoint32(dc, text.data(), static_cast<int>(text.size()), size);
-    DeleteDC(dc);
-    // The frame and the margins of the edit take a few pixels each side.
-    edit.Hint = size.cx > edit.Width() - 8 ? text : AnsiString();
 }
 
 }  // namespace

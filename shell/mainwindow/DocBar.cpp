@@ -13,6 +13,7 @@
 #include "foundation/graphics/ToolbarImage.h"
 #include "foundation/settings/Options.h"
 #include "foundation/system/FilesAndSystem.h"
+#include "foundation/tables/CommandPopup.h"
 #include "foundation/tables/MenuResources.h"
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/DialogFont.h"
@@ -729,10 +730,7 @@ bool TDocBar::PressCloseButton(POINT point) {
     return true;
 }
 
-void TDocBar::BuildContextMenu(TPopupMenu& menu) {
-    AppendMenuFromResource(menu.Items(), "DOCBAR");
-    CommandRunner().BindMenu(menu);
-    CommandRunner().UpdateMenu(menu, false);
+void TDocBar::ShowSelectedDocumentsItem(TPopupMenu& menu) {
     if (TMenuItem* selected = FindMenuItemByTag(menu, SelectedDocumentsMenu)) {
         const Integer count = GetDocDispatcher().SelectedDocuments.Count();
         selected->Caption = "Se&lected Documents (" + std::to_string(count) + ")";
@@ -741,9 +739,9 @@ void TDocBar::BuildContextMenu(TPopupMenu& menu) {
 }
 
 void TDocBar::ShowContextMenu(POINT screen) {
-    TPopupMenu menu;
-    BuildContextMenu(menu);
-    const Integer chosen = TrackContextMenu(menu, screen);
+    const TPopupMenu* menu = LoadPopupMenu("DOCBAR");
+    if (menu == nullptr) return;
+    const Integer chosen = ShowCommandPopup(screen, {&menu->Items()}, nullptr, false, &ShowSelectedDocumentsItem);
     if (chosen != 0 && chosen != SelectedDocumentsMenu) CommandRunner().HandleClick(chosen, true);
 }
 

@@ -172,11 +172,11 @@ public:
     // when the point is not on it.
     bool PressCloseButton(POINT point);
     Integer HoveredButton = -1;
-    // The bar's context menu ("DOCBAR"): its commands bound and updated,
-    // the submenu of the selected documents named with their number and
-    // open only when more than one is selected.
-    void BuildContextMenu(TPopupMenu& menu);
-    // Shows it at the screen point and runs the chosen command.
+    // In the bar's context menu ("DOCBAR"), once the command manager set
+    // its states: the submenu of the selected documents is named with
+    // their number and opens only when more than one is selected.
+    static void ShowSelectedDocumentsItem(TPopupMenu& menu);
+    // Shows the menu at the screen point and runs the chosen command.
     void ShowContextMenu(POINT screen);
 
     // The inner edge (the bottom of a top bar, the top of a bottom one,

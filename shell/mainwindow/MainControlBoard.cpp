@@ -19,7 +19,7 @@
 #include "foundation/settings/Options.h"
 #include "foundation/styles/Style.h"
 #include "foundation/styles/StyleList.h"
-#include "foundation/tables/MenuResources.h"
+#include "foundation/tables/CommandPopup.h"
 #include "language/LangPickers.h"
 #include "language/SpellcheckManager.h"
 #include "panels/board/BoardCommandBar.h"
@@ -81,11 +81,9 @@ void RegisterBoardServices(TMainForm* form) {
         return true;
     };
     shell.ShowMenu = [](const char* name, POINT screen) {
-        TPopupMenu menu;
-        LoadMenuFromResource(menu, name);
-        TCommandRunner& manager = CommandRunner();
-        manager.UpdateMenu(menu, false);
-        if (const Integer id = TrackContextMenu(menu, screen, nullptr)) manager.HandleClick(id, true);
+        const TPopupMenu* menu = LoadPopupMenu(name);
+        if (menu == nullptr) return;
+        if (const Integer id = ShowCommandPopup(screen, {&menu->Items()})) CommandRunner().HandleClick(id, true);
     };
     shell.PreviewDocument = [](TDoc& doc) { ShowDocumentPreview(doc); };
     shell.ActiveFormatBrush = []() -> const TFormatBrush* {

@@ -141,7 +141,7 @@ TOptionsEditorForm::TOptionsEditorForm(const TOptions& options) : TStdDlgForm(47
     MeasSysLbl.SetCaption("&Measurement system:");
     place(MeasSysCmbBx, Sheets[pgGeneral], 250, 196, 120, 21);
     MeasSysCmbBx.Style = TComboBoxStyle::csDropDownList;
-    for (const char* unit : {"Centimeters", "Inches", "Points", "Picas", "Millimeters"}) MeasSysCmbBx.AddItem(unit);
+    for (const char* unit : MeasureUnitNames) MeasSysCmbBx.AddItem(unit);
     MeasSysCmbBx.OnChange = [this](TComboBox& sender) { Manager.ControlChanged(sender); };
     place(UserNameLbl, Sheets[pgGeneral], 10, 231, 200, 16);
     UserNameLbl.SetCaption("U&ser name:");

@@ -34,7 +34,8 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/MulDiv.h"
 #include "foundation/app/App.h"
-#include "foundation/tables/MenuResources.h"
+#include "foundation/tables/CommandPopup.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/gui/Menus.h"
 #include "platform/sys/Ticks.h"
 #include "platform/text/CodePage.h"
@@ -115,11 +116,9 @@ constexpr Integer cmHelpContents = 100000;
 // Loads a menu resource, runs it at a screen point and executes the
 // chosen command.
 void RunResourceMenu(const AnsiString& name, POINT screen) {
-    TPopupMenu menu;
-    AppendMenuFromResource(menu.Items(), name);
-    CommandRunner().BindMenu(menu);
-    CommandRunner().UpdateMenu(menu, false);
-    const Integer chosen = TrackContextMenu(menu, screen);
+    const TPopupMenu* menu = LoadPopupMenu(name);
+    if (menu == nullptr) return;
+    const Integer chosen = ShowCommandPopup(screen, {&menu->Items()});
     if (chosen != 0) CommandRunner().HandleClick(chosen, true);
 }
 
@@ -375,7 +374,7 @@ AnsiString TStatusBar::SectionText(const TDoc& doc, int section) {
         }
         case sbLineAndColumn: return CaretLineText(doc);
         case sbModified: return doc.Modified ? "Modified" : "";
-        case sbInsertMode: return CommandRunner().OverwriteMode ? "Ovr" : "Ins";
+        case sbInsertMode: return InsertModeNames[CommandRunner().OverwriteMode ? 1 : 0];
         case sbLanguage: {
             TCharFormat format;
             doc.GetCharFormatAtPos(doc.Caret.Par, doc.Caret.Offset, format);
@@ -1037,7 +1036,8 @@ void TStatusBar::PaintTo(HDC dc, const RECT& r) {
                     break;
                 }
                 default:
-                    SetTextColor(dc, ((i == sbModified && !panel.Text.empty()) || (i == sbInsertMode && panel.Text == "Ovr"))
+                    SetTextColor(dc, ((i == sbModified && !panel.Text.empty()) ||
+                                      (i == sbInsertMode && panel.Text == InsertModeNames[1]))
                                          ? WarningColor
                                          : textColor);
                     ExtTextOut(dc, s.left + PaddingX, PaddingY + 1, 0, nullptr, panel.Text.data(),

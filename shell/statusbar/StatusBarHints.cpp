@@ -5,6 +5,7 @@
 #include "document/model/Document.h"
 #include "platform/rtl/Format.h"
 #include "shell/statusbar/StatusBar.h"
+#include "foundation/tables/ResConst.h"
 
 namespace {
 
@@ -32,22 +33,13 @@ AnsiString StatusSectionHint(const TDoc& doc, const TStatusHintContext& c) {
             return doc.Modified ? "Modified/Unmodified.\r\rClick to save changes." : "Modified/Unmodified";
         case TStatusBar::sbInsertMode: return "Insert/Overwrite mode.\r\rClick to toggle.";
         case TStatusBar::sbStatusIcons: {
-            static const char* const names[3] = {"Safe Copy created", "Restored from Safe Copy", "Encrypted"};
             const Integer cell = c.IconCell < 0 ? 0 : c.IconCell > 2 ? 2 : c.IconCell;
-            return (c.Icons & (1u << cell)) != 0 ? AnsiString(names[cell]) : AnsiString();
+            return (c.Icons & (1u << cell)) != 0 ? AnsiString(StatusIconNames[cell]) : AnsiString();
         }
         case TStatusBar::sbLanguage: return "Current language.\r\rClick to change.\r\rRight-click for options.";
         case TStatusBar::sbSpelling: {
-            static const char* const states[6] = {
-                "Automatic spellchecking disabled",
-                "Click to start automatic spellchecking",
-                "Automatic spellchecking complete. No misspelling to report",
-                "Automatic spellchecking complete. Some words have no identifiable language (<none> marking)\ror "
-                "belong to a language with no installed spellchecker.\r\rClick to move on to the next item",
-                "Automatic spellchecking complete. Potential misspellings detected.\r\rClick to move on to the next "
-                "item",
-                "Automatic spellchecking in progress"};
-            return AnsiString(states[c.SpellState < 6 ? c.SpellState : 5]) + ".\r\rRight-click for options.";
+            const Integer state = c.SpellState < SpellingStateCount ? c.SpellState : SpellingStateCount - 1;
+            return AnsiString(SpellingStateTexts[state]) + ".\r\rRight-click for options.";
         }
         case TStatusBar::sbCharsWithoutSpaces:
             return counted("Number of characters (without spaces) in document",

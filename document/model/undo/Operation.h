@@ -9,6 +9,7 @@
 
 #include "document/model/DocPosition.h"
 #include "document/model/operations/SubOperation.h"
+#include "foundation/tables/ResConst.h"
 #include "platform/rtl/ObjectList.h"
 #include "platform/rtl/SysTypes.h"
 
@@ -16,11 +17,8 @@ class TCompoundFragment;
 class TDoc;
 class TField;
 
-// Display names of the operation kinds, indexed by TOperation::Kind; used
-// in undo and redo captions and hints and in the progress message of long
-// steps.
-constexpr Integer OperationKindCount = 68;
-extern const char* const OperationNames[OperationKindCount];
+// The operation kinds: OperationNames (ResConst.h) names each.
+constexpr Integer OperationKindCount = OperationNameCount;
 
 // Operation kinds the history code treats specially, and those the
 // writers' own edits of a document are recorded as.

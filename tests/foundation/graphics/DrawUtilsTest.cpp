@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/common/Sandbox.h"
+#include "foundation/graphics/ColorScheme.h"
 #include "foundation/graphics/DrawUtils.h"
 #include "foundation/graphics/ScreenScaling.h"
 #include "foundation/graphics/ServiceBitmap.h"
@@ -355,3 +356,45 @@ TEST_F(DrawingTest, UnderlineCaptionsAreCentredOnRequest) {
 }
 
 }  // namespace
+
+// Each position puts the picture (the automatic text colour) at its place:
+// the columns left to right at the same height, the rows top to bottom at
+// the same distance from the left; the page border's colour frames it.
+TEST_F(DrawingTest, APositionThumbnailShowsThePictureAtItsPlace) {
+    const TColorScheme colors;
+    const COLORREF picture = colors.GetColor(TColorScheme::ceAutoText);
+    POINT centre[9]{};
+    for (int position = 0; position < 9; ++position) {
+        Make(40, 56);
+        HDC dc = bmp.Canvas().Handle();
+        DrawPicturePositionThumbnail(dc, RECT{0, 0, 40, 56}, position);
+        long sumX = 0, sumY = 0, count = 0;
+        for (int y = 1; y < 55; ++y)
+            for (int x = 1; x < 39; ++x)
+                if (GetPixel(dc, x, y) == picture) {
+                    sumX += x;
+                    sumY += y;
+                    ++count;
+                }
+        ASSERT_GT(count, 0) << position;
+        centre[position] = POINT{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+        EXPECT_EQ(GetPixel(dc, 0, 0), colors.GetColor(TColorScheme::cePageBorder)) << position;
+        EXPECT_EQ(GetPixel(dc, 39, 55), colors.GetColor(TColorScheme::cePageBorder)) << position;
+    }
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row) {
+            const POINT here = centre[3 * column + row];
+            if (column > 0) {
+                const POINT left = centre[3 * (column - 1) + row];
+                EXPECT_GT(here.x, left.x + 5) << "column " << column << " row " << row;
+                EXPECT_NEAR(here.y, left.y, 1) << "column " << column << " row " << row;
+            }
+            if (row > 0) {
+                const POINT above = centre[3 * column + row - 1];
+                EXPECT_GT(here.y, above.y + 8) << "column " << column << " row " << row;
+                EXPECT_NEAR(here.x, above.x, 1) << "column " << column << " row " << row;
+            }
+        }
+    EXPECT_LT(centre[0].x, 20) << "the left column is in the left half";
+    EXPECT_GT(centre[8].x, 20) << "the right column is in the right half";
+}

@@ -16,6 +16,8 @@
 #include "foundation/app/CommandLine.h"
 #include "foundation/system/FilesAndSystem.h"
 #include "foundation/settings/Options.h"
+#include "platform/gui/DialogFont.h"
+#include "platform/gui/Edit.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiText.h"
 #include "platform/instance/InstanceServer.h"
@@ -291,6 +293,35 @@ TEST(FilesAndSystem, ShortenPathDropsFoldersThenShortensTheName) {
         {"short.rtf", 3, "short.rtf"},  // names below 11 characters stay whole
     };
     for (const auto& [path, width, expected] : cases) EXPECT_EQ(qrv::ShortenPath(path, width, chars), expected) << path;
+}
+
+// The hint measures the letters the text reads as: a Greek name whose
+// UTF-8 bytes, read one by one, would be twice as wide still fits.
+TEST(FilesAndSystem, AnEditsHintShowsItsTextOnlyWhenTheEditCutsIt) {
+    const AnsiString greek = "/home/u/\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC";
+    HDC dc = CreateCompatibleDC(0);
+    SelectObject(dc, GetDialogFont());
+    const int width = UiTextWidth(dc, greek);
+    DeleteDC(dc);
+    ASSERT_GT(width, 0);
+    const struct {
+        const char* Why;
+        AnsiString Text;
+        int EditWidth;
+        AnsiString Hint;
+    } cases[] = {
+        {"the text fits inside the frame", greek, width + 12, ""},
+        {"the frame cuts the text", greek, width + 4, greek},
+        {"an empty text", "", 10, ""},
+    };
+    for (const auto& c : cases) {
+        TEdit edit;
+        edit.SetBounds(0, 0, c.EditWidth, 21);
+        edit.SetText(c.Text);
+        edit.Hint = "an earlier hint";
+        SetHintIfTextTruncated(edit);
+        EXPECT_EQ(edit.Hint, c.Hint) << c.Why;
+    }
 }
 
 TEST(FilesAndSystem, FileTimesComeInTwoSecondSteps) {

@@ -21,6 +21,7 @@
 #include "document/model/CompoundFragment.h"
 #include "platform/gui/Gdi.h"
 #include "commands/CommandManager.h"
+#include "foundation/tables/CommandPopup.h"
 #include "foundation/sound/SoundManager.h"
 #include "platform/sys/ShellOpen.h"
 #include "platform/sys/Ticks.h"
@@ -424,8 +425,7 @@ TEST_F(DocFormMouseTest, TheRightButtonOpensTheContextMenuAndRunsTheChosenComman
     EXPECT_EQ(Selected(), "");
     EXPECT_EQ(doc_->Caret.Par, 2);
     EXPECT_EQ(form_->ContextMenuSet, cmsClipboard | cmsTextFormat);
-    ASSERT_NE(form_->ContextMenu, nullptr);
-    TMenu& menu = *form_->ContextMenu;
+    TMenu& menu = SharedPopupMenu();
     // "CLIPBRD", a line, "TXTFMT".
     ASSERT_GT(menu.Items().Count(), 10);
     EXPECT_EQ(menu.Items().Item(0)->Tag, 3420);
@@ -503,8 +503,8 @@ TEST_F(DocFormMouseTest, ThePopupShowsWhereItWasAskedForAndRunsWhatIsChosen) {
         RECT popupRect{};
         OnNextModalForm([&](HWND popup) {
             GetWindowRect(popup, popupRect);
-            if (form_->ContextMenu != nullptr) {
-                TMenuItem& items = form_->ContextMenu->Items();
+            {
+                TMenuItem& items = SharedPopupMenu().Items();
                 for (Integer i = 0; i < items.Count(); ++i)
                     if (items.Item(i)->Tag == c.ShownItem && items.Item(i)->Enabled) offered = true;
                 for (Integer i = 0; i < items.Count(); ++i) {

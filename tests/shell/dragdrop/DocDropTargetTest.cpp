@@ -153,21 +153,21 @@ TEST_F(DocDropTargetTest, DroppedDesktopLinksStandForWhatTheyPointTo) {
         for (const std::string& f : files) list += "file://" + f + "\r\n";
         return Drag({{"text/uri-list", list}}, 0, DROPEFFECT_COPY | DROPEFFECT_MOVE);
     };
-    using TMode = TFileDropTarget::TMode;
+    using TMode = TDocDispatcher::TDropMode;
     const struct {
         const char* Why;
         std::string Dropped;
         TMode Mode;
         std::vector<AnsiString> Names;
     } cases[] = {
-        {"a file link opens its file", fileLink, TFileDropTarget::dmOpen, {doc}},
-        {"a link to a file links to the file", fileLink, TFileDropTarget::dmLinks, {doc}},
-        {"a web link is opened as itself", webLink, TFileDropTarget::dmOpen, {webLink}},
-        {"a link to a web link links to it", webLink, TFileDropTarget::dmLinks, {webLink}},
-        {"a link that says nothing is left out", empty, TFileDropTarget::dmOpen, {}},
-        {"a plain file is itself", doc, TFileDropTarget::dmContents, {doc}},
+        {"a file link opens its file", fileLink, TDocDispatcher::dmOpen, {doc}},
+        {"a link to a file links to the file", fileLink, TDocDispatcher::dmLinks, {doc}},
+        {"a web link is opened as itself", webLink, TDocDispatcher::dmOpen, {webLink}},
+        {"a link to a web link links to it", webLink, TDocDispatcher::dmLinks, {webLink}},
+        {"a link that says nothing is left out", empty, TDocDispatcher::dmOpen, {}},
+        {"a plain file is itself", doc, TDocDispatcher::dmContents, {doc}},
     };
-    for (const auto& c : cases) EXPECT_EQ(TFileDropTarget::DroppedFiles(dropOf({c.Dropped}), c.Mode), c.Names) << c.Why;
+    for (const auto& c : cases) EXPECT_EQ(TDocDispatcher::GetDroppedFileNames(dropOf({c.Dropped}), c.Mode), c.Names) << c.Why;
     // The contents of both links go in: the file's text and the address.
     const TDragData data = dropOf({fileLink, webLink});
     ASSERT_NE(form_->DropTarget.DragEnter(data), DROPEFFECT_NONE);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/model/Document.h"
+#include "foundation/tables/CommandPopup.h"
 #include "foundation/settings/Options.h"
 #include "document/model/DocOpeningOptions.h"
 #include "platform/gui/TestHooks.h"
@@ -226,23 +227,24 @@ TEST_F(TDocBarFixture, TheContextMenuNamesTheSelectedDocumentsAndOpensTheirComma
     bar.RebuildButtons();
     bar.Layout(1000, TDocBar::Thickness(), false);
     d.Activate(d.Docs[0]);
-    const auto submenu = [&](TPopupMenu& menu) {
-        bar.BuildContextMenu(menu);
+    // The menu as it shows (the test's answer dismisses it).
+    const auto submenu = [&]() {
+        QueueModalAnswer(0);
+        bar.ShowContextMenu(POINT{10, 10});
+        TPopupMenu& menu = SharedPopupMenu();
         EXPECT_NE(FindMenuItemByTag(menu, 6100), nullptr) << "Hide Document Bar";
         EXPECT_NE(FindMenuItemByTag(menu, 1427), nullptr) << "Close the selected documents";
         return FindMenuItemByTag(menu, 150340);
     };
     {
-        TPopupMenu menu;
-        const TMenuItem* selected = submenu(menu);
+        const TMenuItem* selected = submenu();
         ASSERT_NE(selected, nullptr);
         EXPECT_EQ(selected->Caption, "Se&lected Documents (0)");
         EXPECT_FALSE(selected->Enabled);
     }
     bar.ClickButton(2, false, true);
     {
-        TPopupMenu menu;
-        const TMenuItem* selected = submenu(menu);
+        const TMenuItem* selected = submenu();
         ASSERT_NE(selected, nullptr);
         EXPECT_EQ(selected->Caption, "Se&lected Documents (2)");
         EXPECT_TRUE(selected->Enabled);

@@ -13,6 +13,7 @@
 #include "commands/CommandManager.h"
 #include "document/model/Document.h"
 #include "document/model/Par.h"
+#include "foundation/tables/CommandPopup.h"
 #include "foundation/app/SharedManagers.h"
 #include "foundation/forms/StrListEdit.h"
 #include "foundation/settings/Options.h"
@@ -279,9 +280,8 @@ TEST_F(MisspeltWordWindowTest, AChosenSuggestionCorrectsTheWordAsOneUndoableStep
     ASSERT_EQ(Marks(), (TMarks{{0, 4}, {10, 14}, {18, 25}}));
     // Closed without a choice: the menu offered "test" first, nothing changed.
     RightClick(12, 0);
-    ASSERT_NE(form_->ContextMenu, nullptr);
-    EXPECT_EQ(Shown(*form_->ContextMenu->Items().Item(0)), "test");
-    EXPECT_TRUE(form_->ContextMenu->Items().Item(0)->Enabled);
+    EXPECT_EQ(Shown(*SharedPopupMenu().Items().Item(0)), "test");
+    EXPECT_TRUE(SharedPopupMenu().Items().Item(0)->Enabled);
     EXPECT_EQ(Text(), "Thsi is a tset of speling");
 
     RightClick(12, -1);
@@ -347,8 +347,7 @@ TEST_F(MisspeltWordWindowTest, AWordWithACapitalIsAddedInTheFormChosenInTheAddWo
 TEST_F(MisspeltWordWindowTest, ASuggestionOfAddToAutoCorrectCorrectsTheWordAndListsThePair) {
     // The submenu offers the suggestions.
     RightClick(12, 0);
-    ASSERT_NE(form_->ContextMenu, nullptr);
-    const TMenuItem* first = FindMenuItemByTag(*form_->ContextMenu, -1000);
+    const TMenuItem* first = FindMenuItemByTag(SharedPopupMenu(), -1000);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Shown(*first), "test");
     EXPECT_TRUE(first->Enabled);
@@ -367,13 +366,13 @@ TEST_F(MisspeltWordWindowTest, ASuggestionOfAddToAutoCorrectCorrectsTheWordAndLi
 TEST_F(MisspeltWordWindowTest, ClearIgnoredWordsBringsTheMarksBack) {
     using TMarks = std::vector<std::pair<Integer, Integer>>;
     RightClick(12, 0);
-    const TMenuItem* clear = FindMenuItemByTag(*form_->ContextMenu, cmClearIgnoredWords);
+    const TMenuItem* clear = FindMenuItemByTag(SharedPopupMenu(), cmClearIgnoredWords);
     ASSERT_NE(clear, nullptr);
     EXPECT_FALSE(clear->Visible) << "no word is ignored yet";
     RightClick(2, cmIgnoreAllSpelling);
     ASSERT_EQ(Marks(), (TMarks{{10, 14}, {18, 25}}));
     RightClick(12, 0);
-    clear = FindMenuItemByTag(*form_->ContextMenu, cmClearIgnoredWords);
+    clear = FindMenuItemByTag(SharedPopupMenu(), cmClearIgnoredWords);
     ASSERT_NE(clear, nullptr);
     EXPECT_TRUE(clear->Visible);
     EXPECT_TRUE(clear->Enabled);
@@ -384,7 +383,7 @@ TEST_F(MisspeltWordWindowTest, ClearIgnoredWordsBringsTheMarksBack) {
 TEST_F(MisspeltWordWindowTest, ALanguageChosenInTheMenuIsGivenToTheWord) {
     GetLangManager().AddToHistory(1031);
     RightClick(2, 0);
-    const TMenuItem* english = FindMenuItemByTag(*form_->ContextMenu, -1033);
+    const TMenuItem* english = FindMenuItemByTag(SharedPopupMenu(), -1033);
     ASSERT_NE(english, nullptr) << "the word's own language is listed";
     EXPECT_TRUE(english->Checked);
     RightClick(2, -1031);
@@ -427,8 +426,7 @@ TEST_F(MisspeltWordWindowTest, AClickOnTheStatusBarsSpellingSectionGoesToTheNext
     const TDocRange& word = *doc_->Selection->GetItem(0);
     EXPECT_EQ(word.Start.Offset, 10);
     EXPECT_EQ(word.End.Offset, 14);
-    ASSERT_NE(form_->ContextMenu, nullptr);
-    EXPECT_EQ(Shown(*form_->ContextMenu->Items().Item(0)), "test");
+    EXPECT_EQ(Shown(*SharedPopupMenu().Items().Item(0)), "test");
 }
 
 TEST_F(MisspeltWordWindowTest, EditDictionaryOpensTheUserDictionaryWithTheWordInItsEditBox) {
@@ -436,7 +434,7 @@ TEST_F(MisspeltWordWindowTest, EditDictionaryOpensTheUserDictionaryWithTheWordIn
     QueueModalAnswer(cmAddToDictionary);
     RightClick(20, AnswerYes);
     RightClick(12, 0);
-    const TMenuItem* edit = FindMenuItemByTag(*form_->ContextMenu, cmEditDictionary);
+    const TMenuItem* edit = FindMenuItemByTag(SharedPopupMenu(), cmEditDictionary);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(Shown(*edit), "Edit Dictionary...") << "one user dictionary: it opens at once";
     std::string offered;
@@ -458,13 +456,11 @@ TEST_F(MisspeltWordWindowTest, EditDictionaryOpensTheUserDictionaryWithTheWordIn
 TEST_F(MisspeltWordWindowTest, ASelectedMisspeltWordsMenuEndsWithTheClipboardCommands) {
     ASSERT_FALSE(Marks().empty());
     RightClick(12, 0);
-    ASSERT_NE(form_->ContextMenu, nullptr);
-    EXPECT_EQ(FindMenuItemByTag(*form_->ContextMenu, 3420), nullptr) << "nothing selected: no Cut";
-    EXPECT_EQ(FindMenuItemByTag(*form_->ContextMenu, 5810), nullptr) << "not a heading";
+    EXPECT_EQ(FindMenuItemByTag(SharedPopupMenu(), 3420), nullptr) << "nothing selected: no Cut";
+    EXPECT_EQ(FindMenuItemByTag(SharedPopupMenu(), 5810), nullptr) << "not a heading";
     doc_->Select(0, 10, 0, 14, 0);
     RightClick(12, 0);
-    ASSERT_NE(form_->ContextMenu, nullptr);
-    const TMenuItem& root = form_->ContextMenu->Items();
+    const TMenuItem& root = SharedPopupMenu().Items();
     ASSERT_GE(root.Count(), 5);
     std::vector<std::pair<std::string, Integer>> last;
     for (Integer i = root.Count() - 5; i < root.Count(); ++i) last.emplace_back(Shown(*root.Item(i)), root.Item(i)->Tag);
@@ -484,9 +480,8 @@ protected:
 TEST_F(HeadingMisspeltWordWindowTest, AMisspeltWordInAHeadingHasTheHeadingItemsToo) {
     ASSERT_FALSE(Marks().empty());
     RightClick(12, 0);
-    ASSERT_NE(form_->ContextMenu, nullptr);
-    EXPECT_EQ(Shown(*form_->ContextMenu->Items().Item(0)), "test");
-    EXPECT_NE(FindMenuItemByTag(*form_->ContextMenu, 5810), nullptr) << "no Collapse of the heading";
+    EXPECT_EQ(Shown(*SharedPopupMenu().Items().Item(0)), "test");
+    EXPECT_NE(FindMenuItemByTag(SharedPopupMenu(), 5810), nullptr) << "no Collapse of the heading";
 }
 
 class DoubledWordWindowTest : public MisspeltWordWindowTest {
@@ -498,8 +493,7 @@ TEST_F(DoubledWordWindowTest, DeleteDoubledWordLeavesOneAsOneUndoableStep) {
     using TMarks = std::vector<std::pair<Integer, Integer>>;
     ASSERT_EQ(Marks(), (TMarks{{5, 10}}));
     RightClick(8, 0);
-    ASSERT_NE(form_->ContextMenu, nullptr);
-    EXPECT_EQ(Shown(*form_->ContextMenu->Items().Item(0)), "Delete Doubled Word");
+    EXPECT_EQ(Shown(*SharedPopupMenu().Items().Item(0)), "Delete Doubled Word");
     RightClick(8, cmDeleteDoubledWord);
     EXPECT_EQ(Text(), "this is a test");
     EXPECT_TRUE(Marks().empty());
