@@ -684,6 +684,9 @@ private:
     void CommitShapeDrag();
     bool BeginBorderDrag(const TDocHitInfo& hit, POINT client, UINT keys);
     void TrackBorderDrag(POINT client);
+    // The guides of the dragged row's other borders as a Shift or
+    // proportional drag moves them (client rectangles; none otherwise).
+    std::vector<RECT> TakenAlongBorderGuides() const;
     void CommitBorderDrag();
     // The table's move or size handle: a drag moves or resizes the table;
     // a click on the move handle selects it.
