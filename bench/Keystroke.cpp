@@ -12,6 +12,8 @@
 //   page (the text of the second page moves up).
 // - BM_PasteTenParagraphs: ten paragraphs pasted (from RTF, as the clipboard
 //   gives them) on the first page.
+// - BM_CaretStepsThroughAParagraphOfLinks: the caret moved a character at a
+//   time through a paragraph of links.
 //
 // Between steps, untimed, the edit is undone and the document paginated to
 // its end, as the background pagination would. BM_FieldIndexRebuild is, for
@@ -163,6 +165,45 @@ BENCHMARK(BM_TypeCharacter)->Arg(1)->Arg(500)->Arg(1000)->Unit(benchmark::kMilli
 BENCHMARK(BM_Enter)->Arg(1)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackspacePageBreak)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteTenParagraphs)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The caret moved one character at a time through a paragraph of twelve
+// links, as the Right key moves it: every step asks for the format at the
+// caret, which in a paragraph of fields looks for the fields around it.
+// Items are caret steps.
+void BM_CaretStepsThroughAParagraphOfLinks(benchmark::State& state) {
+    TFontManager fonts(ANSI_CHARSET);
+    TTabManager tabs;
+    FontManager = &fonts;
+    TabManager = &tabs;
+    {
+        TDoc doc(false);
+        std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 ";
+        for (int i = 0; i < 12; ++i)
+            rtf += "see {\\field{\\*\\fldinst HYPERLINK \"http://example.com/" + std::to_string(i) +
+                   "\"}{\\fldrslt the linked words}} and more, ";
+        rtf += "\\par }";
+        TMemory data;
+        data.AppendString(rtf.c_str());
+        TPasteData paste;
+        paste.Source = psRtfMemory;
+        paste.RtfData = &data;
+        doc.PerformOperation(otPaste, {&paste});
+        doc.ResetPagination();
+        doc.PaginateAll();
+        const Integer length = doc.GetParLength(0);
+        Integer offset = 0;
+        for (auto _ : state) {
+            doc.SetCaretAt(0, offset, -1, 0);
+            offset = offset + 1 < length ? offset + 1 : 0;
+        }
+        state.SetItemsProcessed(state.iterations());
+        doc.FreePages();
+        for (TPar* p : doc.Pars) p->ResetLines();
+    }
+    FontManager = nullptr;
+    TabManager = nullptr;
+}
+BENCHMARK(BM_CaretStepsThroughAParagraphOfLinks)->Unit(benchmark::kMicrosecond);
 
 // For comparison: what one full rebuild of the field index costs in that
 // document (every paragraph's content walked), which each keystroke used to

@@ -111,8 +111,8 @@ void TDocShellServices::UpdateScrollBars(TDoc& doc) {
     if (doc.Window) doc.Window->UpdateScrollBars();
 }
 
-void TDocShellServices::ScrollWindowContents(TDoc& doc, Integer, Integer) {
-    if (doc.Window) doc.Window->InvalidateView();
+void TDocShellServices::ScrollWindowContents(TDoc& doc, Integer dx, Integer dy) {
+    if (doc.Window) doc.Window->ScrollView(dx, dy);
 }
 
 void TDocShellServices::RecreateCaret(TDoc& doc) {

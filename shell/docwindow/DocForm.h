@@ -292,6 +292,11 @@ public:
     // Asks for a repaint of a part of the view only (view pixels: the
     // document's client area, TextRect's top-left at 0, 0).
     void InvalidateViewArea(const RECT& area);
+    // Moves what the view shows by dx, dy pixels (the document's scroll
+    // origin moved the other way) and asks for a paint of the strip the
+    // move uncovered only; a move of the whole view or more, or one during
+    // a paint, asks for the whole view (DocFormScroll.cpp).
+    void ScrollView(Integer dx, Integer dy);
     // Puts the window into the client area of the main window at the
     // bounds given.
     void Embed(TWinControl* client, const RECT& bounds);
@@ -672,6 +677,9 @@ private:
     void CommitShapeDrag();
     bool BeginBorderDrag(const TDocHitInfo& hit, POINT client, UINT keys);
     void TrackBorderDrag(POINT client);
+    // The guides of the dragged row's other borders as a Shift or
+    // proportional drag moves them (client rectangles; none otherwise).
+    std::vector<RECT> TakenAlongBorderGuides() const;
     void CommitBorderDrag();
     // The table's move or size handle: a drag moves or resizes the table;
     // a click on the move handle selects it.

@@ -55,6 +55,27 @@ void TDocForm::ScrollBarChange(TScrollBarEx& bar) {
     RecreateCaret();
 }
 
+void TDocForm::ScrollView(Integer dx, Integer dy) {
+    if (painting_ || !HandleAllocated() || std::abs(dx) >= ClientSize.cx || std::abs(dy) >= ClientSize.cy) {
+        InvalidateView();
+        return;
+    }
+    PaneStale = true;
+    // What is drawn over the document stays where it stands: the drag
+    // figures and the rulers' guides come off before the pixels move (a
+    // ruler's drag shows its guide again as it follows the scroll), and
+    // the pan mark is hidden and shown again at its place.
+    Feedback.Suspend();
+    for (TRuler* ruler : {ruler_.get(), verRuler_.get()})
+        if (ruler) ruler->HideDragFeedback();
+    const bool panMark = PanMarkShown;
+    HidePanMark();
+    const RECT view{TextRect.left, TextRect.top, TextRect.left + ClientSize.cx, TextRect.top + ClientSize.cy};
+    ScrollWindow(Handle(), dx, dy, &view, &view);
+    if (panMark) ShowPanMark();
+    Feedback.Restore();
+}
+
 void TDocForm::BrowseButtonClick(Byte part) {
     if (!IsReady()) return;
     CommandRunner().Execute(part == 4 ? cmBrowsePrevious : part == 5 ? cmChooseBrowseObject : cmBrowseNext);

@@ -27,7 +27,7 @@ void TDragFeedback::Draw(TFigure& figure) {
         FillRect(dc, r, brush);
     } else if (figure.Kind == TKind::InactiveCaret) {
         InvertRect(dc, r);
-    } else if (figure.Kind == TKind::Guide) {
+    } else if (figure.Kind == TKind::Guide || figure.Kind == TKind::CellGuide) {
         const bool across = w >= h;
         const int length = across ? w : h, breadth = across ? h : w;
         const int stroke = std::min(GuideStroke, breadth / 2), middle = breadth / 2;
@@ -68,22 +68,27 @@ void TDragFeedback::Erase(TFigure& figure) {
     figure.Under = 0;
 }
 
-void TDragFeedback::Show(HWND wnd, TKind kind, const RECT& rect) {
+void TDragFeedback::Show(HWND wnd, TKind kind, const RECT& rect) { Show(wnd, kind, std::vector<RECT>{rect}); }
+
+void TDragFeedback::Show(HWND wnd, TKind kind, const std::vector<RECT>& rects) {
     Hide(kind);
     wnd_ = wnd;
-    figures_.push_back(TFigure{kind, rect, 0});
-    if (!suspended_) Draw(figures_.back());
+    for (const RECT& r : rects) {
+        figures_.push_back(TFigure{kind, r, 0});
+        if (!suspended_) Draw(figures_.back());
+    }
 }
 
 void TDragFeedback::Hide(TKind kind) {
-    // Figures drawn later may cover this one: they come off first and go
-    // back on after it.
-    auto it = std::find_if(figures_.begin(), figures_.end(), [kind](const TFigure& f) { return f.Kind == kind; });
-    if (it == figures_.end()) return;
-    for (auto later = figures_.rbegin(); &*later != &*it; ++later) Erase(*later);
-    Erase(*it);
-    const std::size_t index = static_cast<std::size_t>(it - figures_.begin());
-    figures_.erase(it);
+    // Figures drawn later may cover these: from the first of the kind on
+    // all come off, latest first, and those of other kinds go back on.
+    auto first = std::find_if(figures_.begin(), figures_.end(), [kind](const TFigure& f) { return f.Kind == kind; });
+    if (first == figures_.end()) return;
+    const std::size_t index = static_cast<std::size_t>(first - figures_.begin());
+    for (std::size_t i = figures_.size(); i > index; --i) Erase(figures_[i - 1]);
+    figures_.erase(std::remove_if(figures_.begin() + static_cast<std::ptrdiff_t>(index), figures_.end(),
+                                  [kind](const TFigure& f) { return f.Kind == kind; }),
+                   figures_.end());
     if (!suspended_)
         for (std::size_t i = index; i < figures_.size(); ++i) Draw(figures_[i]);
 }
@@ -107,6 +112,13 @@ void TDragFeedback::Restore() {
 
 bool TDragFeedback::Shown(TKind kind) const {
     return std::any_of(figures_.begin(), figures_.end(), [kind](const TFigure& f) { return f.Kind == kind; });
+}
+
+std::vector<RECT> TDragFeedback::Rects(TKind kind) const {
+    std::vector<RECT> out;
+    for (const TFigure& f : figures_)
+        if (f.Kind == kind) out.push_back(f.Rect);
+    return out;
 }
 
 RECT TDragFeedback::Rect(TKind kind) const {

@@ -17,9 +17,10 @@ class TDragFeedback {
 public:
     // Guide: along the longer side of its rectangle, two solid lines of
     // GuideStroke pixels at its edges round a one-pixel line of dots (three
-    // of every eight pixels) in its middle. InactiveCaret: the pixels
-    // inverted.
-    enum class TKind : Byte { DropCaret, Frame, Guide, InactiveCaret };
+    // of every eight pixels) in its middle; CellGuide is drawn alike, one
+    // for each of the other borders a dragged border takes along.
+    // InactiveCaret: the pixels inverted.
+    enum class TKind : Byte { DropCaret, Frame, Guide, CellGuide, InactiveCaret };
     // A guide's breadth across the line it marks, and its edge lines'.
     static constexpr int GuideWidth = 20;
     static constexpr int GuideStroke = 2;
@@ -30,9 +31,12 @@ public:
     TDragFeedback& operator=(const TDragFeedback&) = delete;
 
     // Shows the figure at the window rectangle (client pixels), replacing
-    // the figure of that kind shown before.
+    // the figures of that kind shown before.
     void Show(HWND wnd, TKind kind, const RECT& rect);
-    // Puts the pixels back under the figure of the kind (both kinds with
+    // Shows one figure of the kind at each rectangle, replacing those shown
+    // before (none for no rectangle).
+    void Show(HWND wnd, TKind kind, const std::vector<RECT>& rects);
+    // Puts the pixels back under the figures of the kind (all kinds with
     // Hide()).
     void Hide(TKind kind);
     void Hide();
@@ -41,8 +45,10 @@ public:
     void Suspend();
     void Restore();
     bool Shown(TKind kind) const;
-    // Where the figure of the kind stands; empty when none.
+    // Where the (first) figure of the kind stands; empty when none.
     RECT Rect(TKind kind) const;
+    // Where every figure of the kind stands, in the order shown.
+    std::vector<RECT> Rects(TKind kind) const;
 
 private:
     struct TFigure {

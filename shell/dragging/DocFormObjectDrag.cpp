@@ -354,6 +354,7 @@ bool TDocForm::BeginBorderDrag(const TDocHitInfo& hit, POINT client, UINT keys) 
                                                           : TEdgeMode::Plain;
         // A Ctrl drag within a selected block scales only its cells.
         if (span && sameCells) d.Span = *span;
+        if (std::find(d.Rows.begin(), d.Rows.end(), cell->Row) != d.Rows.end()) d.PressedRow = cell->Row;
         d.Mode = MergeSafeEdgeMode(table, dragged, d.EdgeX, EffectiveEdgeMode(records, wanted, d.Span), d.Span);
         d.Limits = ColumnEdgeLimits(records, d.EdgeX, d.Mode, d.EdgeX - DragTwipsX(doc, edgePixel - page.left),
                                     d.EdgeX + DragTwipsX(doc, page.right - edgePixel), d.Span);
@@ -393,7 +394,29 @@ void TDocForm::TrackBorderDrag(POINT client) {
         line = RECT{p.x - zero.x - half, TextRect.top, p.x - zero.x - half + TDragFeedback::GuideWidth, TextRect.bottom};
     }
     d.Tracked = p;
-    if (HandleAllocated()) Feedback.Show(Handle(), TDragFeedback::TKind::Guide, line);
+    if (!HandleAllocated()) return;
+    Feedback.Show(Handle(), TDragFeedback::TKind::Guide, line);
+    Feedback.Show(Handle(), TDragFeedback::TKind::CellGuide, TakenAlongBorderGuides());
+}
+
+std::vector<RECT> TDocForm::TakenAlongBorderGuides() const {
+    const TObjectDrag& d = ObjectDrag;
+    std::vector<RECT> guides;
+    if (d.EdgeKind == bkBottomBorder || d.Mode == TEdgeMode::Plain || d.PressedRow == nullptr) return guides;
+    TRowRecord row = d.PressedRow->Record;
+    if (!MoveColumnEdge(row, d.EdgeX, d.Snapped - d.EdgeX, d.Mode, d.Span)) return guides;
+    // Every border of the row but the dragged one, where the drag puts it
+    // (the dragged one has its own guide).
+    std::vector<Integer> edges{row.Left};
+    for (Integer i = 0; i < row.UsedCells(); ++i) edges.push_back(row.Cells[i].Right);
+    const Integer half = TDragFeedback::GuideWidth / 2;
+    const POINT zero = ClientToDoc(POINT{0, 0});
+    for (const Integer edge : edges) {
+        if (std::abs(edge - d.Snapped) <= 3) continue;
+        const Integer x = d.Press.x + Doc->TwipsToPixelsX(edge - d.EdgeX) - zero.x - half;
+        guides.push_back(RECT{x, TextRect.top, x + TDragFeedback::GuideWidth, TextRect.bottom});
+    }
+    return guides;
 }
 
 void TDocForm::CommitBorderDrag() {

@@ -51,6 +51,10 @@ struct TObjectDrag {
     // The cells a proportional drag scales (a selected block's, or the
     // whole row's).
     TEdgeSpan Span;
+    // The dragged row pressed in: while a Shift or proportional drag takes
+    // its other borders along, each shows a guide where it goes; nullptr
+    // when the press's row is not dragged.
+    const TTableRow* PressedRow = nullptr;
     TEdgeLimits Limits;
     Integer RowTop = 0;
     Integer LaidOutHeight = 0;

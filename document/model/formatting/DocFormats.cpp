@@ -7,6 +7,7 @@
 // the replay short).
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "document/model/CompoundFragment.h"
@@ -110,6 +111,34 @@ private:
     Integer charCount_ = 0;
 };
 
+// The marked objects of the paragraph asked about last, kept with a copy of
+// the content stream they were read from: a caret moving through a
+// paragraph of fields asks for the format at every step, and the objects
+// are read again only when the stream's bytes differ (a change, or another
+// paragraph). The stream alone decides them, so no edit can leave the copy
+// out of date unnoticed.
+class TParObjectsCache {
+public:
+    const TParObjects& Of(const TPar* par) {
+        const TMemory& content = par->Content;
+        const Byte* bytes = content.Data();
+        const auto size = static_cast<std::size_t>(content.Size());
+        if (!objects_ || stream_.size() != size || !std::equal(stream_.begin(), stream_.end(), bytes)) {
+            stream_.assign(bytes, bytes + size);
+            objects_.emplace(par);
+        }
+        return *objects_;
+    }
+
+private:
+    std::vector<Byte> stream_;
+    std::optional<TParObjects> objects_;
+};
+
+// Format queries run on the thread that edits; another thread gets a cache
+// of its own.
+thread_local TParObjectsCache ParObjectsCache;
+
 // The paragraph opens or closes a marked object: only then can the format
 // at an offset come from outside it (most paragraphs hold none, and the
 // caret's format is asked for after every keystroke).
@@ -179,7 +208,7 @@ std::vector<TDocRange> RangesOf(const TCompoundFragment* fragment, const TDocRan
 void TDoc::GetCharFormat(const TPar* par, Integer offset, TCharFormat& out) const {
     FormatBefore(par, offset, out);
     if (Flag(sfRawCharFormat) || !HoldsMarkedObject(par)) return;
-    const TParObjects objects(par);
+    const TParObjects& objects = ParObjectsCache.Of(par);
     const TEnclosing* object = objects.At(std::max<Integer>(0, offset - 1));
     if (!object) return;
     const bool touches = offset == 0 ? object->Start == 0 && object->End >= 0 : object->End == offset;

@@ -1669,6 +1669,47 @@ TEST_F(MarksPaintTest, LineBreaksOptionalHyphensAndNoteMarksShowTheirMarks) {
     EXPECT_GE(noteFrames[0] - noteFrames[1], CharLeft(2, 5) - CharLeft(2, 4) - 2);
 }
 
+// While the marks show, a space shows its dot, a tab its arrow and the
+// paragraph's end its pilcrow, each only while its own kind of mark is
+// asked for; nothing of them with the marks off.
+TEST_F(MarksPaintTest, SpacesTabsAndParagraphEndsShowTheirMarksByTheirKind) {
+    // The middle one of three spaces, clear of the letters' edges, and a
+    // tab to a stop two inches in.
+    Open("\\tx2880 Ab   cd\\tab ef\\par");
+    ASSERT_EQ(doc_->Par(0)->Codes.Data()[3], ' ');
+    ASSERT_EQ(doc_->Par(0)->Codes.Data()[7], ccTab);
+    ASSERT_EQ(doc_->Par(0)->Codes.Data()[10], ccParEnd);
+    const COLORREF mark = qrv::PaletteColor(2);
+    auto marked = [mark](COLORREF c) { return c == mark; };
+    const Byte savedKinds = Options.View.SpecSymbTypes;
+    struct {
+        const char* Name;
+        Integer Char;
+        Byte Kind;
+    } cases[] = {{"a space", 3, ssSpaces}, {"a tab", 7, ssTabs}, {"the paragraph's end", 10, ssParagraphEnds}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const RECT line = LineRect(0);
+        // Inside the character's cell, clear of the letters beside: the
+        // middle of the space, the tab's arrow (its first 13 pixels), the
+        // pilcrow's first pixels.
+        const Integer start = CharLeft(0, c.Char);
+        const Integer end = c.Kind == ssSpaces ? CharLeft(0, c.Char + 1) : start + (c.Kind == ssTabs ? 12 : 7);
+        const Integer inset = c.Kind == ssSpaces ? (end - start) / 4 : c.Kind == ssTabs ? 2 : 1;
+        const Integer left = start + inset, right = c.Kind == ssSpaces ? end - inset : end;
+        const auto count = [&](bool marks, Byte kinds) {
+            ShowMarks(marks);
+            Options.View.SpecSymbTypes = kinds;
+            auto picture = Render();
+            return Count(*picture, RECT{left, line.top, right, line.bottom}, marked);
+        };
+        EXPECT_GT(count(true, 0xFF), 0) << "no mark with the marks shown";
+        EXPECT_EQ(count(true, static_cast<Byte>(0xFF & ~c.Kind)), 0) << "a mark while its kind is not asked for";
+        EXPECT_EQ(count(false, 0xFF), 0) << "a mark with the marks off";
+    }
+    Options.View.SpecSymbTypes = savedKinds;
+}
+
 // A bar tab draws a vertical line through its lines at its place, on the
 // screen and on paper, with the marks off.
 TEST_F(MarksPaintTest, ABarTabDrawsItsLine) {

@@ -204,6 +204,18 @@ TEST(DocFormats, EdgesOfFieldsAndNoteMarksTakeTheLookOutside) {
     d.doc.PopStateFlag();
 }
 
+// The fields of a paragraph are read once while the caret moves through
+// it, and again as soon as its text changes: here the link moves one
+// character on, the paragraph keeping its length.
+TEST(DocFormats, TheFieldsOfAChangedParagraphAreReadAgain) {
+    TFormatDoc d({{T("ab"), O(0), A(csUnderline, 1), T("LINK"), A(csUnderline, 0), C(0), T("cd")}}, Objects);
+    EXPECT_EQ(d.At(0, 5)[csUnderline], 1);
+    EXPECT_EQ(d.At(0, 6)[csUnderline], 0) << "the end of the link takes the text before it";
+    d.Fill(d.doc.Par(0), {T("abc"), O(0), A(csUnderline, 1), T("LINK"), A(csUnderline, 0), C(0), T("d")});
+    EXPECT_EQ(d.At(0, 6)[csUnderline], 1) << "inside the moved link";
+    EXPECT_EQ(d.At(0, 7)[csUnderline], 0) << "the moved link's end";
+}
+
 TEST(DocFormats, ALanguageIsTheCharactersOwnAtTheEdgesOfFieldsAndNoteMarksToo) {
     const Integer french = 1036;
     const Integer german = 1031;

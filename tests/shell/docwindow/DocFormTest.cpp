@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -446,6 +447,68 @@ TEST_F(DocWindowTest, PageDownScrollsAPageAndMovesTheCaretWithIt) {
     Press(VK_PRIOR);
     EXPECT_EQ(doc->ScrollOrigin.y, 0);
     EXPECT_LE(doc->Caret.Par, 1);
+}
+
+// A short scroll moves the pixels the view already shows and paints only
+// the strip it uncovers: a mark drawn on the window, which no paint of the
+// document draws, moves along with the text; a long one paints the view
+// anew. (Every scroll painted the whole view again.)
+TEST_F(DocWindowTest, ANearScrollMovesThePixelsAndPaintsOnlyTheUncoveredStrip) {
+    std::vector<std::string> pars;
+    for (int i = 0; i < 120; ++i) pars.push_back("Paragraph number " + std::to_string(i));
+    TDoc* doc = Open(RtfOf(pars));
+    doc->ScrollToY(0);
+    Pump();
+    const HWND wnd = Wnd(doc);
+    const RECT text = doc->Window->TextRect;
+    RECT pending{};
+    ASSERT_FALSE(GetUpdateRect(wnd, &pending, false));
+    const COLORREF magenta = RGB(255, 0, 255);
+    const POINT mark{text.left + 40, text.top + 200};
+    const auto pixel = [&](POINT at) {
+        HDC dc = GetDC(wnd);
+        const COLORREF c = GetPixel(dc, at.x, at.y);
+        ReleaseDC(wnd, dc);
+        return c;
+    };
+    const auto drawMark = [&] {
+        HDC dc = GetDC(wnd);
+        for (int dx = 0; dx < 4; ++dx)
+            for (int dy = 0; dy < 4; ++dy) SetPixel(dc, mark.x + dx, mark.y + dy, magenta);
+        ReleaseDC(wnd, dc);
+    };
+    drawMark();
+    ASSERT_EQ(pixel(mark), magenta);
+
+    struct {
+        const char* Name;
+        Integer Distance;  // down; negative up
+    } cases[] = {{"three lines down", 48}, {"three lines up", -48}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Integer from = doc->ScrollOrigin.y;
+        const POINT probe{text.left + 200, text.top + 300};
+        const COLORREF shown = pixel(POINT{probe.x, probe.y + c.Distance});
+        doc->ScrollToY(from + c.Distance);
+        ASSERT_EQ(doc->ScrollOrigin.y, from + c.Distance);
+        ASSERT_TRUE(GetUpdateRect(wnd, &pending, false)) << "the uncovered strip asked for no paint";
+        const Integer strip = std::abs(c.Distance);
+        EXPECT_EQ(pending.bottom - pending.top, strip) << "more than the uncovered strip is painted again";
+        EXPECT_EQ(c.Distance > 0 ? pending.bottom : pending.top, c.Distance > 0 ? text.bottom : text.top);
+        Pump();
+        EXPECT_FALSE(GetUpdateRect(wnd, &pending, false));
+        EXPECT_EQ(pixel(POINT{mark.x, mark.y - c.Distance}), magenta) << "the shown pixels were painted again";
+        EXPECT_EQ(pixel(probe), shown);
+        // The mark back where the next case looks for it.
+        drawMark();
+    }
+    // From 17/20 of the view's height on, the whole view is painted anew.
+    doc->ScrollToY(doc->ScrollOrigin.y + doc->Window->ClientSize.cy * 9 / 10);
+    ASSERT_TRUE(GetUpdateRect(wnd, &pending, false));
+    EXPECT_LE(pending.top, text.top);
+    EXPECT_GE(pending.bottom, text.bottom);
+    Pump();
+    EXPECT_NE(pixel(mark), magenta);
 }
 
 TEST_F(DocWindowTest, TheWheelScrollsByLinesOrPagesAndCtrlZoomsOncePerMessage) {

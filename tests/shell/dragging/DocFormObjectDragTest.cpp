@@ -204,10 +204,12 @@ TEST_F(DocFormObjectDragTest, ACellBorderMovesItsColumnEdgeByTheModeOfTheKeysAsO
             return pixels;
         };
         RECT guide{};
+        std::vector<RECT> takenAlong;
         std::vector<COLORREF> shown;
         Integer dotted = 0;
         Drag(press, to, [&] {
             guide = form_->Feedback.Rect(TDragFeedback::TKind::Guide);
+            takenAlong = form_->Feedback.Rects(TDragFeedback::TKind::CellGuide);
             // On a white ground (the figures come off and go on again, as
             // round a paint), so that the guide's lines and gaps tell apart.
             form_->Feedback.Suspend();
@@ -228,7 +230,22 @@ TEST_F(DocFormObjectDragTest, ACellBorderMovesItsColumnEdgeByTheModeOfTheKeysAsO
         for (const std::size_t x : {3u, 7u, 13u, 16u}) EXPECT_EQ(shown[x], 0xFFFFFFu) << "the ground shows in column " << x;
         EXPECT_EQ(dotted, 3) << "three dots of every eight pixels in the middle";
         EXPECT_FALSE(form_->Feedback.Shown(TDragFeedback::TKind::Guide));
+        EXPECT_FALSE(form_->Feedback.Shown(TDragFeedback::TKind::CellGuide));
         for (const TTableRow* row : rows) c.Check(Edges(row));
+        // Shift and Ctrl take the row's other borders along: each shows a
+        // guide of its own where it goes, the row's left edge too; a plain
+        // drag moves its border alone and shows one guide.
+        const std::vector<Integer> after = Edges(rows[0]);
+        if (c.Key == 0) {
+            EXPECT_TRUE(takenAlong.empty());
+        } else {
+            ASSERT_EQ(takenAlong.size(), 3u);
+            for (const std::size_t k : {0u, 2u, 3u}) {
+                const RECT& g = takenAlong[k == 0 ? 0 : k - 1];
+                EXPECT_EQ(g.right - g.left, 20);
+                EXPECT_NEAR(g.left + 10, press.x + doc_->TwipsToPixelsX(after[k] - before[1]), 1) << "border " << k;
+            }
+        }
         doc_->Undo(true);
         for (const TTableRow* row : rows) EXPECT_EQ(Edges(row), before);
         doc_->ResetPagination();
