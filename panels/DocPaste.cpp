@@ -804,6 +804,15 @@ void PasteIntoRanges(TDoc& doc, const TPasteData& data) {
 
 }  // namespace
 
+void TDoc::PasteFile(const AnsiString& fileName, Integer kind) {
+    TPasteData paste;
+    paste.Source = psFile;
+    paste.CommandId = pmPaste;
+    paste.FileName = fileName;
+    paste.FileFormat = kind;
+    PerformOperation(otPaste, {&paste});
+}
+
 void TDoc::Paste(const TPasteData& data) {
     // The paste would replace the mark that keeps a note's body apart.
     if ((data.Flags & pfAtCaret) == 0 && HasSelection()) {

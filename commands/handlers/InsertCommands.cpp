@@ -20,6 +20,7 @@
 #include "dialogs/fields/FieldFrm.h"
 #include "panels/board/BookmarkPage.h"
 #include "document/model/CompoundFragment.h"
+#include "document/model/DocOpeningOptions.h"
 #include "document/model/Document.h"
 #include "document/model/undo/Operation.h"
 #include "document/model/undo/OperationTypes.h"
@@ -175,22 +176,11 @@ void InsertHorizontalLine(TDoc& doc) {
     doc.PerformOperation(otPaste, {&paste});
 }
 
-// A file of the dialog pasted as its content (a picture file as its
-// picture); kind is the format index the file is read with.
-void PasteFileAt(TDoc& doc, const AnsiString& file, Integer kind) {
-    TPasteData paste;
-    paste.Source = psFile;
-    paste.CommandId = pmPaste;
-    paste.FileName = file;
-    paste.FileFormat = kind;
-    doc.PerformOperation(otPaste, {&paste});
-}
-
 void InsertPicture(TDoc& doc) {
     TExOpenDialog& dialog = GetMainDialogs().OpenPicDlg;
     dialog.FileName.clear();
     if (!dialog.Execute()) return;
-    PasteFileAt(doc, dialog.FileName, 7);
+    doc.PasteFile(dialog.FileName, fiDetect);
 }
 
 }  // namespace
@@ -211,7 +201,7 @@ void InsertPicturesFromFiles(TDoc& doc, const AnsiString& folder) {
     dialog.AllowMultiSelect = several;
     if (!chosen) return;
     const std::vector<AnsiString> files = dialog.Files.empty() ? std::vector<AnsiString>{dialog.FileName} : dialog.Files;
-    for (const AnsiString& file : files) PasteFileAt(doc, file, 7);
+    for (const AnsiString& file : files) doc.PasteFile(file, fiDetect);
 }
 
 namespace {
@@ -241,7 +231,7 @@ void InsertFile(TDoc& doc) {
     const bool several = doc.HasSelection() && doc.Selection->GetCount() > 1;
     const TInternalInsertionScope inserting;
     for (const AnsiString& file : dialog.Files) {
-        PasteFileAt(doc, file, kind);
+        doc.PasteFile(file, kind);
         if (several) break;
     }
 }

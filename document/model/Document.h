@@ -927,6 +927,9 @@ public:
     // into a headless scratch document and moved in from there, so the
     // whole paste is one undoable step.
     void Paste(const TPasteData& data);
+    // (panels/DocPaste.cpp) Pastes a file's content at the selection as one
+    // undoable step (a picture file as its picture), read as format kind.
+    void PasteFile(const AnsiString& fileName, Integer kind);
     // Appends to stream the source's first wholeParagraphs paragraphs of
     // the main text with their ends and the next one's content without its
     // end, and moves the objects those refer to (rows, shapes, fields,

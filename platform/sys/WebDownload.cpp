@@ -117,6 +117,17 @@ bool IsWebAddress(const AnsiString& url) {
     return starts("http://") || starts("https://");
 }
 
+// The address of a request, which may be redirected to HTTP(S) addresses
+// only and at most five times; direct: past any proxy the environment sets.
+void SetAddress(const TCurlCalls& calls, CURL* curl, const AnsiString& url, bool direct) {
+    calls.SetOpt(curl, CURLOPT_URL, url.c_str());
+    calls.SetOpt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    calls.SetOpt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    calls.SetOpt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    calls.SetOpt(curl, CURLOPT_MAXREDIRS, 5L);
+    if (direct) calls.SetOpt(curl, CURLOPT_NOPROXY, "*");
+}
+
 }  // namespace
 
 TWebFetcher SetWebFetcher(TWebFetcher fetcher) {
@@ -158,12 +169,7 @@ TWebFetchResult DownloadWebFile(const AnsiString& url, const TWebDownloadLimits&
         }
         bytes.clear();
         TSink sink{&bytes, limits.MaxBytes};
-        calls->SetOpt(curl, CURLOPT_URL, url.c_str());
-        calls->SetOpt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        calls->SetOpt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        calls->SetOpt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        calls->SetOpt(curl, CURLOPT_MAXREDIRS, 5L);
-        if (direct) calls->SetOpt(curl, CURLOPT_NOPROXY, "*");
+        SetAddress(*calls, curl, url, direct);
         calls->SetOpt(curl, CURLOPT_TIMEOUT_MS, limits.TimeoutMs);
         calls->SetOpt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.TimeoutMs);
         calls->SetOpt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.MaxBytes));
@@ -283,12 +289,7 @@ TFileDownloadResult DownloadWebFileTo(const AnsiString& url, const AnsiString& f
     sink.Stop = stop;
     sink.Pause = pause;
     const long seconds = std::max(1L, (timeoutMs + 999) / 1000);
-    calls->SetOpt(curl, CURLOPT_URL, url.c_str());
-    calls->SetOpt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    calls->SetOpt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    calls->SetOpt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    calls->SetOpt(curl, CURLOPT_MAXREDIRS, 5L);
-    if (direct) calls->SetOpt(curl, CURLOPT_NOPROXY, "*");
+    SetAddress(*calls, curl, url, direct);
     calls->SetOpt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     // A stalled answer: less than one byte a second for the time-out.
     calls->SetOpt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -49,12 +49,7 @@ void InsertDroppedFileContents(TDoc& doc, const std::vector<AnsiString>& files) 
     bool inserted = false;
     for (const AnsiString& file : files) {
         const Cardinal before = doc.GetLastOperationId();
-        TPasteData paste;
-        paste.Source = psFile;
-        paste.CommandId = pmPaste;
-        paste.FileName = file;
-        paste.FileFormat = fiDetect;
-        doc.PerformOperation(otPaste, {&paste});
+        doc.PasteFile(file, fiDetect);
         if (doc.GetLastOperationId() == before) continue;
         if (inserted) doc.ChainFollowUp();
         inserted = true;

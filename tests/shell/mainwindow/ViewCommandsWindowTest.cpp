@@ -92,6 +92,21 @@ protected:
         }
         return last - first;
     }
+    // Every step-th pixel of every step-th row of the split window's other
+    // pane, drawn anew.
+    std::vector<COLORREF> OtherPaneShows(int step) const {
+        const HWND pane = form_->InactivePane()->Handle();
+        InvalidateRect(pane, nullptr, false);
+        Pump();
+        RECT r{};
+        GetClientRect(pane, r);
+        std::vector<COLORREF> out;
+        HDC dc = GetDC(pane);
+        for (int y = 0; y < r.bottom; y += step)
+            for (int x = 0; x < r.right; x += step) out.push_back(GetPixel(dc, x, y));
+        ReleaseDC(pane, dc);
+        return out;
+    }
     void ZoomTo(Integer percent) {
         Run(6174);
         while (doc_->ZoomPercent > percent) Run(6195);
@@ -217,20 +232,7 @@ TEST_F(ViewCommandsWindowTest, EachPaneOfASplitWindowKeepsItsOwnZoomAndView) {
     Run(8125);
     ASSERT_TRUE(doc_->IsSplitView());
     ASSERT_NE(form_->InactivePane(), nullptr);
-    const HWND pane = form_->InactivePane()->Handle();
-    // Every fourth pixel of every fourth row of the other pane, drawn anew.
-    const auto paneShows = [&] {
-        InvalidateRect(pane, nullptr, false);
-        Pump();
-        RECT r{};
-        GetClientRect(pane, r);
-        std::vector<COLORREF> out;
-        HDC dc = GetDC(pane);
-        for (int y = 0; y < r.bottom; y += 4)
-            for (int x = 0; x < r.right; x += 4) out.push_back(GetPixel(dc, x, y));
-        ReleaseDC(pane, dc);
-        return out;
-    };
+    const auto paneShows = [&] { return OtherPaneShows(4); };
     const std::vector<COLORREF> before = paneShows();
     ASSERT_GT(before.size(), 100u);
     const Integer zoom = doc_->ZoomPercent;
@@ -257,19 +259,7 @@ TEST_F(ViewCommandsWindowTest, TheOtherPaneAtItsOwnZoomShowsEditsMadeInTheActive
     Run(8125);
     ASSERT_TRUE(doc_->IsSplitView());
     ASSERT_NE(form_->InactivePane(), nullptr);
-    const HWND pane = form_->InactivePane()->Handle();
-    const auto paneShows = [&] {
-        InvalidateRect(pane, nullptr, false);
-        Pump();
-        RECT r{};
-        GetClientRect(pane, r);
-        std::vector<COLORREF> out;
-        HDC dc = GetDC(pane);
-        for (int y = 0; y < r.bottom; y += 2)
-            for (int x = 0; x < r.right; x += 2) out.push_back(GetPixel(dc, x, y));
-        ReleaseDC(pane, dc);
-        return out;
-    };
+    const auto paneShows = [&] { return OtherPaneShows(2); };
     const Integer zoom = doc_->ZoomPercent;
     ASSERT_NE(zoom, 200);
     const std::vector<COLORREF> before = paneShows();
